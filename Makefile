@@ -1,0 +1,35 @@
+# zipgfx: `make` builds the DLLs into dist/, `make test` builds everything and runs
+# every test. Both first install, with apt, whatever the machine lacks.
+JOBS ?= $(shell nproc)
+BUILDS := win32 win64 native
+
+.PHONY: all dll test deps $(addprefix build-,$(BUILDS)) clean
+
+all: dll
+
+deps:
+	@scripts/install-deps.sh test
+
+$(addprefix build-,$(BUILDS)): build-%: deps
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
+dll: build-win32 build-win64
+	@for arch in win32 win64; do \
+	  mkdir -p dist/$$arch && \
+	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a include/zipgfx.h dist/$$arch/ || exit 1; \
+	done
+	@echo "DLLs in dist/win32 and dist/win64"
+
+# Every build's tests run, even after a failure in one of them; the result is the
+# worst of them.
+test: dll build-native
+	@status=0; \
+	for build in $(BUILDS); do \
+	  echo "=== tests: $$build ==="; \
+	  ctest --preset $$build -j $(JOBS) || status=1; \
+	done; \
+	exit $$status
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,21 @@
+// Decoding of stored entry names into the wide keys of the name index.
+#pragma once
+
+#include <cstdint>
+
+#include "archive/byte_reader.h"
+#include "archive/wide_string.h"
+
+namespace zipgfx {
+
+// Decodes n stored name bytes (1 to 259 of them; the text ends at a NUL byte) as
+// UTF-8 or in the OEM code page. False when nothing decodes: an empty text, a name
+// too long for the 260-byte stage, or a failed conversion.
+bool DecodeEntryName(const std::uint8_t* name, std::uint32_t length, bool utf8, WideString* decoded);
+
+// The UTF-8 name of an Info-ZIP Unicode Path extra field, when extra holds one whose
+// CRC-32 matches the stored name bytes; null otherwise.
+const std::uint8_t* FindUnicodePathName(const ByteReader& extra, const std::uint8_t* storedName,
+                                        std::uint32_t storedLength, std::uint32_t* utf8Length);
+
+}  // namespace zipgfx

@@ -1,0 +1,80 @@
+#include "archive/name_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zipgfx {
+
+void NameIndex::SetBucketCount(std::uint32_t count) {
+  if (!IsEmpty()) return;
+  bucketCount_ = count;
+  buckets_.clear();
+}
+
+std::uint32_t NameIndex::HashKey(const WCHAR* key, std::size_t length) {
+  // FNV-1a over the UTF-16 units.
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash ^= static_cast<std::uint16_t>(key[i]);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+bool NameIndex::KeyEquals(const Node& node, const WCHAR* key, std::size_t length) const {
+  return node.keyLength == length && std::equal(key, key + length, keys_.data() + node.keyOffset);
+}
+
+void NameIndex::Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value) {
+  if (bucketCount_ == 0) return;
+  if (buckets_.empty()) buckets_.assign(bucketCount_, kEnd);
+  std::uint32_t hash = HashKey(key, length);
+  Position* link = &buckets_[hash % bucketCount_];
+  for (Position at = *link; at != kEnd; at = nodes_[at].next) {
+    if (nodes_[at].hash == hash && KeyEquals(nodes_[at], key, length)) {
+      nodes_[at].value = value;
+      return;
+    }
+  }
+  Node node{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(length), hash, *link, value};
+  keys_.insert(keys_.end(), key, key + length);
+  nodes_.push_back(node);
+  *link = static_cast<Position>(nodes_.size() - 1);
+}
+
+const INTERNAL_FILE_INFO* NameIndex::Find(const WCHAR* key, std::size_t length) const {
+  if (buckets_.empty()) return nullptr;
+  std::uint32_t hash = HashKey(key, length);
+  for (Position at = buckets_[hash % bucketCount_]; at != kEnd; at = nodes_[at].next) {
+    if (nodes_[at].hash == hash && KeyEquals(nodes_[at], key, length)) return nodes_[at].value;
+  }
+  return nullptr;
+}
+
+NameIndex::Position NameIndex::FirstNodeFrom(std::uint32_t bucket) const {
+  for (; bucket < buckets_.size(); ++bucket) {
+    if (buckets_[bucket] != kEnd) return buckets_[bucket];
+  }
+  return kEnd;
+}
+
+NameIndex::Position NameIndex::Start() const { return FirstNodeFrom(0); }
+
+void NameIndex::GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value) const {
+  if (*position == kEnd || *position >= nodes_.size()) {
+    *position = kEnd;
+    return;
+  }
+  const Node& node = nodes_[*position];
+  key->assign(keys_.data() + node.keyOffset, node.keyLength);
+  *value = node.value;
+  *position = node.next != kEnd ? node.next : FirstNodeFrom(node.hash % bucketCount_ + 1);
+}
+
+void NameIndex::RemoveAll() {
+  buckets_.clear();
+  nodes_.clear();
+  keys_.clear();
+}
+
+}  // namespace zipgfx

@@ -1,0 +1,244 @@
+// The extraction half of CUnzip: one entry at a time, checked against its local
+// header, copied or inflated from the view through a 16 KiB input buffer, and
+// verified by its CRC-32.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "archive/name_fold.h"
+#include "archive/unzip.h"
+
+namespace zipgfx {
+namespace {
+
+// Deflate cannot expand a byte of input to more than 1032 bytes of output, so an entry
+// declaring more than that would fall short whatever its data.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_t uncompressedSize) {
+  if (method == kMethodStored) return uncompressedSize <= compressedSize;
+  return uncompressedSize <= (std::uint64_t{compressedSize} + 1) * kMaxDeflateRatio;
+}
+
+}  // namespace
+
+void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
+  std::free(entry->inputBuffer);
+  if (entry->streamInitialised == 1) inflateEnd(&entry->stream);
+  std::free(entry);
+}
+
+const char* DescribeUnzipResult(std::int32_t result) {
+  switch (result) {
+    case UNZIP_OK: return "UNZIP_OK";
+    case UNZIP_NO_BUFFER: return "UNZIP_NO_BUFFER";
+    case UNZIP_BAD_STATE: return "UNZIP_BAD_STATE";
+    case UNZIP_BAD_HEADER: return "UNZIP_BAD_HEADER";
+    case UNZIP_NO_MEMORY: return "UNZIP_NO_MEMORY";
+    case UNZIP_CRC_ERROR: return "UNZIP_CRC_ERROR";
+    case Z_STREAM_ERROR: return "Z_STREAM_ERROR";
+    case Z_DATA_ERROR: return "Z_DATA_ERROR";
+    case Z_MEM_ERROR: return "Z_MEM_ERROR";
+    case Z_BUF_ERROR: return "Z_BUF_ERROR";
+    case Z_VERSION_ERROR: return "Z_VERSION_ERROR";
+    default: return result >= 0 ? "byte count" : "unknown code";
+  }
+}
+
+BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
+  WideString folded;
+  if (name != nullptr) folded = name;
+  FoldName(&folded);
+  *size = 0;
+  if (!IsMapped() || state_.entriesOnDisk == 0) return nullptr;
+  const INTERNAL_FILE_INFO* header = nameIndex_.Find(folded.data(), folded.size());
+  if (header == nullptr) return nullptr;
+  return ExtractEntry(header, size);
+}
+
+BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
+  *size = 0;
+  if (restart) iteration_ = nameIndex_.IsEmpty() ? NameIndex::kEnd : nameIndex_.Start();
+  if (iteration_ == NameIndex::kEnd || !IsMapped()) return nullptr;
+  const INTERNAL_FILE_INFO* header = nullptr;
+  // The position moves on first, so that a failed entry does not stop the iteration.
+  nameIndex_.GetNext(&iteration_, name, &header);
+  return ExtractEntry(header, size);
+}
+
+BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
+  std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
+  if (OpenCurrentEntry(&state_) != UNZIP_OK) return nullptr;
+
+  const std::uint32_t uncompressedSize = state_.currentEntry.uncompressedSize.Get();
+  // A count above INT32_MAX could not be told from a result code.
+  if (uncompressedSize > INT32_MAX) {
+    CloseCurrentEntry(&state_);
+    return nullptr;
+  }
+  if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), state_.currentEntry.compressedSize.Get(),
+                  uncompressedSize)) {
+    // The read would fall short: fail as it would, without allocating a size that the
+    // data cannot fill.
+    *size = uncompressedSize;
+    return nullptr;
+  }
+  BYTE* buffer = new (std::nothrow) BYTE[uncompressedSize];
+  if (buffer == nullptr) {
+    CloseCurrentEntry(&state_);
+    return nullptr;
+  }
+  *size = uncompressedSize;
+  const std::int32_t count = ReadCurrentEntry(&state_, buffer, uncompressedSize);
+  // A short or failed read leaves the entry open until the next extraction or Close.
+  if (count >= 0 && static_cast<std::uint32_t>(count) == uncompressedSize && CloseCurrentEntry(&state_) == UNZIP_OK) {
+    return buffer;
+  }
+  delete[] buffer;
+  return nullptr;
+}
+
+std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
+  if (state == nullptr || state->directoryReady == 0) return UNZIP_BAD_STATE;
+  if (state->openEntry) CloseCurrentEntry(state);
+
+  std::uint32_t localLengths = 0;
+  if (CheckLocalHeader(state, &localLengths) != UNZIP_OK) return UNZIP_BAD_HEADER;
+
+  auto* record = static_cast<ENTRY_READ_STATE*>(std::calloc(1, sizeof(ENTRY_READ_STATE)));
+  if (record == nullptr) return UNZIP_NO_MEMORY;
+  OpenEntry entry(record);
+  entry->inputBuffer = static_cast<std::uint8_t*>(std::malloc(kInputBufferSize));
+  if (entry->inputBuffer == nullptr) return UNZIP_NO_MEMORY;
+
+  const INTERNAL_FILE_INFO& current = state->currentEntry;
+  entry->streamInitialised = 0;
+  entry->expectedCrc = current.crc32.Get();
+  entry->runningCrc = 0;
+  entry->method = current.compressionMethod.Get();
+  entry->stream.total_out = 0;
+  if (entry->method == kMethodDeflated) {
+    entry->stream.zalloc = nullptr;
+    entry->stream.zfree = nullptr;
+    entry->stream.opaque = nullptr;
+    entry->stream.next_in = nullptr;
+    entry->stream.avail_in = 0;
+    // Raw deflate data: no zlib header or trailer, 32 KiB window.
+    const int initialised = inflateInit2(&entry->stream, -MAX_WBITS);
+    if (initialised != Z_OK) return initialised;
+    entry->streamInitialised = 1;
+  }
+  entry->compressedLeft = current.compressedSize.Get();
+  entry->uncompressedLeft = current.uncompressedSize.Get();
+  // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
+  entry->fetchOffset = current.localHeaderOffset.Get() + state->prefix + kLocalHeaderSize + localLengths;
+  entry->stream.avail_in = 0;
+  state->openEntry = std::move(entry);
+  return UNZIP_OK;
+}
+
+std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths) {
+  *localLengths = 0;
+  const INTERNAL_FILE_INFO& current = state->currentEntry;
+  const ByteReader view = View();
+  std::uint32_t offset;
+  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset) ||
+      !view.Contains(offset, kLocalHeaderSize)) {
+    return UNZIP_BAD_HEADER;
+  }
+  std::uint32_t signature = 0, crc = 0, compressedSize = 0, uncompressedSize = 0;
+  std::uint16_t flags = 0, method = 0, nameLength = 0, extraLength = 0;
+  view.ReadU32(offset, &signature);
+  view.ReadU16(offset + kLocalHeaderFlags, &flags);
+  view.ReadU16(offset + kLocalHeaderMethod, &method);
+  view.ReadU32(offset + kLocalHeaderCrc32, &crc);
+  view.ReadU32(offset + kLocalHeaderCompressedSize, &compressedSize);
+  view.ReadU32(offset + kLocalHeaderUncompressedSize, &uncompressedSize);
+  view.ReadU16(offset + kLocalHeaderNameLength, &nameLength);
+  view.ReadU16(offset + kLocalHeaderExtraLength, &extraLength);
+  *localLengths = std::uint32_t{nameLength} + extraLength;
+
+  const std::uint16_t centralMethod = current.compressionMethod.Get();
+  if (signature != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
+  if (method != centralMethod) return UNZIP_BAD_HEADER;
+  if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) return UNZIP_BAD_HEADER;
+  // With a data descriptor the local CRC-32 and sizes may be zero; the central ones count.
+  if ((flags & kDataDescriptorFlag) == 0) {
+    if (crc != current.crc32.Get()) return UNZIP_BAD_HEADER;
+    if (compressedSize != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
+    if (uncompressedSize != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
+  }
+  if (nameLength != current.fileNameLength.Get()) return UNZIP_BAD_HEADER;
+  // Encrypted data would be handed out as if it were plain.
+  if (((flags | current.flags.Get()) & kEncryptedFlag) != 0) return UNZIP_BAD_HEADER;
+  // Name, extra field and data must lie inside the file.
+  const std::uint32_t dataOffset = offset + kLocalHeaderSize;  // inside the file, so no overflow
+  if (!view.Contains(dataOffset, *localLengths) ||
+      !view.Contains(std::size_t{dataOffset} + *localLengths, current.compressedSize.Get())) {
+    return UNZIP_BAD_HEADER;
+  }
+  return UNZIP_OK;
+}
+
+std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
+  if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
+  ENTRY_READ_STATE& entry = *state->openEntry;
+  if (entry.inputBuffer == nullptr) return UNZIP_NO_BUFFER;
+  if (length == 0) return 0;
+
+  z_stream& stream = entry.stream;
+  stream.next_out = buffer;
+  stream.avail_out = std::min(length, entry.uncompressedLeft);
+  if (stream.avail_out == 0) return 0;
+
+  const ByteReader view = View();
+  std::uint32_t count = 0;
+  do {
+    if (stream.avail_in == 0 && entry.compressedLeft > 0) {
+      const std::uint32_t chunk = std::min(entry.compressedLeft, kInputBufferSize);
+      const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
+      if (source == nullptr) return UNZIP_BAD_HEADER;
+      std::memcpy(entry.inputBuffer, source, chunk);
+      entry.fetchOffset += chunk;
+      entry.compressedLeft -= chunk;
+      stream.next_in = entry.inputBuffer;
+      stream.avail_in = chunk;
+    }
+    if (entry.method == kMethodDeflated) {
+      const uLong totalBefore = stream.total_out;
+      Bytef* const written = stream.next_out;
+      const int inflated = inflate(&stream, Z_SYNC_FLUSH);
+      const std::uint32_t produced = static_cast<std::uint32_t>(stream.total_out - totalBefore);
+      entry.runningCrc = static_cast<std::uint32_t>(crc32(entry.runningCrc, written, produced));
+      entry.uncompressedLeft -= produced;
+      count += produced;
+      if (inflated == Z_STREAM_END) return static_cast<std::int32_t>(count);
+      if (inflated != Z_OK) return inflated;
+    } else {
+      if (stream.avail_in == 0 && entry.compressedLeft == 0) return static_cast<std::int32_t>(count);
+      const std::uint32_t chunk = std::min(stream.avail_out, stream.avail_in);
+      std::memcpy(stream.next_out, stream.next_in, chunk);
+      entry.runningCrc = static_cast<std::uint32_t>(crc32(entry.runningCrc, stream.next_out, chunk));
+      entry.uncompressedLeft -= chunk;
+      stream.avail_in -= chunk;
+      stream.avail_out -= chunk;
+      stream.next_out += chunk;
+      stream.next_in += chunk;
+      stream.total_out += chunk;
+      count += chunk;
+    }
+  } while (stream.avail_out > 0);
+  return static_cast<std::int32_t>(count);
+}
+
+std::int32_t CUnzip::CloseCurrentEntry(ARCHIVE_STATE* state) {
+  if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
+  const ENTRY_READ_STATE& entry = *state->openEntry;
+  // When bytes are still missing the CRC-32 is not compared.
+  const std::int32_t result =
+      entry.uncompressedLeft == 0 && entry.runningCrc != entry.expectedCrc ? UNZIP_CRC_ERROR : UNZIP_OK;
+  state->openEntry.reset();
+  return result;
+}
+
+}  // namespace zipgfx

@@ -1,0 +1,143 @@
+// The ZIP records as this reader sees them, with the format's own field names, and
+// the result codes of the entry operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <zlib.h>
+
+namespace zipgfx {
+
+// End of central directory record: 22 bytes, then the archive comment.
+constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
+constexpr std::uint32_t kEndRecordSize = 22;
+// The record must begin within the last 65,534 bytes, which leaves room for a comment
+// of up to 65,512 bytes.
+constexpr std::uint32_t kEndRecordSearchSpan = 65534;
+constexpr std::uint32_t kEndRecordDiskNumber = 4;
+constexpr std::uint32_t kEndRecordDirectoryDisk = 6;
+constexpr std::uint32_t kEndRecordEntriesOnDisk = 8;
+constexpr std::uint32_t kEndRecordTotalEntries = 10;
+constexpr std::uint32_t kEndRecordDirectorySize = 12;
+constexpr std::uint32_t kEndRecordDirectoryOffset = 16;
+constexpr std::uint32_t kEndRecordCommentLength = 20;
+
+// Central file header: 46 bytes, then name, extra field and comment.
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t kCentralHeaderSize = 46;
+
+// Local file header: 30 bytes, then name, extra field and the entry's data.
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kLocalHeaderSize = 30;
+constexpr std::uint32_t kLocalHeaderFlags = 6;
+constexpr std::uint32_t kLocalHeaderMethod = 8;
+constexpr std::uint32_t kLocalHeaderCrc32 = 14;
+constexpr std::uint32_t kLocalHeaderCompressedSize = 18;
+constexpr std::uint32_t kLocalHeaderUncompressedSize = 22;
+constexpr std::uint32_t kLocalHeaderNameLength = 26;
+constexpr std::uint32_t kLocalHeaderExtraLength = 28;
+
+// General purpose bit flag.
+constexpr std::uint16_t kEncryptedFlag = 0x0001;
+constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
+constexpr std::uint16_t kUtf8NameFlag = 0x0800;
+
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflated = 8;
+
+// Extra field holding the UTF-8 form of a name stored in another encoding:
+// version (1 byte), CRC-32 of the stored name (4 bytes), then the UTF-8 name.
+constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
+constexpr std::uint8_t kUnicodePathVersion = 1;
+
+// Names are staged with their terminating NUL in a buffer of this many bytes.
+constexpr std::uint32_t kNameBufferSize = 260;
+
+// Compressed data is fetched from the view in chunks of this size.
+constexpr std::uint32_t kInputBufferSize = 0x4000;
+
+struct LittleEndian16 {
+  std::uint8_t bytes[2];
+  std::uint16_t Get() const { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
+};
+
+struct LittleEndian32 {
+  std::uint8_t bytes[4];
+  std::uint32_t Get() const {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  }
+};
+
+// The fixed part of a central file header, byte for byte as stored. Made only of byte
+// arrays, so it needs no alignment and the name index can point into the view.
+struct INTERNAL_FILE_INFO {
+  LittleEndian32 signature;
+  LittleEndian16 versionMadeBy;
+  LittleEndian16 versionNeeded;
+  LittleEndian16 flags;
+  LittleEndian16 compressionMethod;
+  LittleEndian16 lastModificationTime;
+  LittleEndian16 lastModificationDate;
+  LittleEndian32 crc32;
+  LittleEndian32 compressedSize;
+  LittleEndian32 uncompressedSize;
+  LittleEndian16 fileNameLength;
+  LittleEndian16 extraFieldLength;
+  LittleEndian16 fileCommentLength;
+  LittleEndian16 diskNumberStart;
+  LittleEndian16 internalAttributes;
+  LittleEndian32 externalAttributes;
+  LittleEndian32 localHeaderOffset;
+};
+static_assert(sizeof(INTERNAL_FILE_INFO) == kCentralHeaderSize, "central header is 46 packed bytes");
+static_assert(alignof(INTERNAL_FILE_INFO) == 1, "central header needs no alignment");
+
+// The one entry being read.
+struct ENTRY_READ_STATE {
+  std::uint8_t* inputBuffer;  // kInputBufferSize bytes, from malloc
+  z_stream stream;
+  std::uint32_t fetchOffset;
+  std::int32_t streamInitialised;
+  std::uint32_t runningCrc;
+  std::uint32_t expectedCrc;
+  std::uint32_t compressedLeft;
+  std::uint32_t uncompressedLeft;
+  std::int32_t method;
+};
+
+// Frees the input buffer, ends the inflate stream when it was initialised, and frees
+// the record.
+struct ReleaseEntryReadState {
+  void operator()(ENTRY_READ_STATE* entry) const;
+};
+using OpenEntry = std::unique_ptr<ENTRY_READ_STATE, ReleaseEntryReadState>;
+
+struct ARCHIVE_STATE {
+  std::uint16_t entriesOnDisk;
+  std::uint16_t commentLength;
+  std::int32_t directoryReady;
+  std::uint32_t directorySize;
+  std::uint32_t directoryOffset;
+  INTERNAL_FILE_INFO currentEntry;
+  OpenEntry openEntry;
+  // Bytes before the archive data (a program put in front of it); added to the
+  // directory offset and to every local header offset.
+  std::uint32_t prefix;
+};
+
+// Results of the entry operations. zlib's negative codes pass through unchanged.
+enum UNZIP_RESULT : std::int32_t {
+  UNZIP_OK = 0,
+  UNZIP_NO_BUFFER = -100,   // the open entry has no input buffer
+  UNZIP_BAD_STATE = -102,   // no archive state, directory not ready, or no entry open
+  UNZIP_BAD_HEADER = -103,  // local header does not match or lies outside the file; bad method
+  UNZIP_NO_MEMORY = -104,   // the read state or its input buffer could not be allocated
+  UNZIP_CRC_ERROR = -105,   // every byte delivered, but the CRC-32 differs
+};
+
+// A name for a result code, for messages.
+const char* DescribeUnzipResult(std::int32_t result);
+
+}  // namespace zipgfx

@@ -1,0 +1,38 @@
+// Files for tests: fixture paths, temporary files, and wide strings for the exports.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipgfx_test {
+
+using Bytes = std::vector<std::uint8_t>;
+using Wide = std::basic_string<WCHAR>;
+
+// UTF-8 to the UTF-16 string the exports take.
+Wide ToWide(const std::string& utf8);
+
+// A committed fixture, by its name inside tests/fixtures.
+std::string FixturePath(const std::string& name);
+Bytes ReadFileBytes(const std::string& path);
+Bytes BytesOf(const std::string& text);
+
+// A file with the given bytes under tmp/, removed when the object goes.
+class TempFile {
+ public:
+  explicit TempFile(const Bytes& bytes, const std::string& suffix = ".zip");
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  Wide WidePath() const { return ToWide(path_); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace zipgfx_test

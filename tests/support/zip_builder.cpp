@@ -1,0 +1,199 @@
+#include "support/zip_builder.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace zipgfx_test {
+namespace {
+
+void Append16(Bytes* out, std::uint32_t value) {
+  out->push_back(static_cast<std::uint8_t>(value));
+  out->push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Append32(Bytes* out, std::uint32_t value) {
+  Append16(out, value & 0xFFFF);
+  Append16(out, value >> 16);
+}
+
+void AppendBytes(Bytes* out, const Bytes& bytes) { out->insert(out->end(), bytes.begin(), bytes.end()); }
+void AppendText(Bytes* out, const std::string& text) { out->insert(out->end(), text.begin(), text.end()); }
+
+}  // namespace
+
+Bytes DeflateRaw(const Bytes& data, int level) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2");
+  }
+  Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::uint32_t Crc32Of(const Bytes& data) {
+  return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+}
+
+void Put16(Bytes* bytes, std::size_t offset, std::uint16_t value) {
+  (*bytes)[offset] = static_cast<std::uint8_t>(value);
+  (*bytes)[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(Bytes* bytes, std::size_t offset, std::uint32_t value) {
+  Put16(bytes, offset, value & 0xFFFF);
+  Put16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+std::uint16_t Get16(const Bytes& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+std::uint32_t Get32(const Bytes& bytes, std::size_t offset) {
+  return Get16(bytes, offset) | static_cast<std::uint32_t>(Get16(bytes, offset + 2)) << 16;
+}
+
+Bytes MakeText(std::size_t size, std::uint32_t seed) {
+  static const char* const kWords[] = {"the ", "archive ", "holds ", "bitmaps ", "and ", "gradient ",
+                                       "rows; ", "each ", "entry ", "is ", "checked\n", "0x4B50 ",
+                                       "colour ", "pixel ", "width ", "height "};
+  Bytes out;
+  out.reserve(size);
+  std::uint32_t state = seed * 2654435761u + 1;
+  while (out.size() < size) {
+    state = state * 1103515245u + 12345u;
+    const char* word = kWords[(state >> 16) % 16];
+    for (const char* c = word; *c != '\0' && out.size() < size; ++c) out.push_back(static_cast<std::uint8_t>(*c));
+    if ((state >> 8) % 7 == 0 && out.size() < size) out.push_back(static_cast<std::uint8_t>('a' + (state >> 24) % 26));
+  }
+  return out;
+}
+
+Bytes MakeNoise(std::size_t size, std::uint32_t seed) {
+  Bytes out(size);
+  std::uint32_t state = seed * 747796405u + 2891336453u;
+  for (auto& byte : out) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<std::uint8_t>(state);
+  }
+  return out;
+}
+
+ZipBuilder& ZipBuilder::Add(ZipEntrySpec entry) {
+  entries_.push_back(std::move(entry));
+  return *this;
+}
+
+ZipEntrySpec Entry(std::string name, Bytes data, std::uint16_t method) {
+  ZipEntrySpec entry;
+  entry.name = std::move(name);
+  entry.data = std::move(data);
+  entry.method = method;
+  return entry;
+}
+
+ZipBuilder& ZipBuilder::Add(const std::string& name, const Bytes& data, std::uint16_t method) {
+  return Add(Entry(name, data, method));
+}
+
+ZipBuilder& ZipBuilder::SetComment(std::string comment) {
+  comment_ = std::move(comment);
+  return *this;
+}
+
+ZipBuilder& ZipBuilder::SetPrefix(Bytes prefix, bool adjust) {
+  prefix_ = std::move(prefix);
+  adjustOffsets_ = adjust;
+  return *this;
+}
+
+Bytes ZipBuilder::Build(ZipLayout* layout) const {
+  ZipLayout positions;
+  Bytes out = prefix_;
+  const std::uint32_t base = adjustOffsets_ ? 0 : static_cast<std::uint32_t>(prefix_.size());
+  struct Written {
+    std::uint32_t crc, compressedSize, uncompressedSize, localOffset;
+    std::uint16_t flags;
+  };
+  std::vector<Written> written;
+  for (const ZipEntrySpec& entry : entries_) {
+    Bytes payload = entry.payload ? *entry.payload
+                    : entry.method == 8 ? DeflateRaw(entry.data)
+                                        : entry.data;
+    Written w{Crc32Of(entry.data), static_cast<std::uint32_t>(payload.size()),
+              static_cast<std::uint32_t>(entry.data.size()), static_cast<std::uint32_t>(out.size()) - base,
+              static_cast<std::uint16_t>(entry.flags | (entry.dataDescriptor ? 0x0008 : 0))};
+    positions.localHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
+    Append32(&out, 0x04034b50);
+    Append16(&out, 20);
+    Append16(&out, w.flags);
+    Append16(&out, entry.method);
+    Append16(&out, 0x6000);  // 12:00
+    Append16(&out, 0x5A21);  // 2025-01-01
+    Append32(&out, entry.dataDescriptor ? 0 : w.crc);
+    Append32(&out, entry.dataDescriptor ? 0 : w.compressedSize);
+    Append32(&out, entry.dataDescriptor ? 0 : w.uncompressedSize);
+    Append16(&out, static_cast<std::uint32_t>(entry.name.size()));
+    Append16(&out, static_cast<std::uint32_t>(entry.localExtra.size()));
+    AppendText(&out, entry.name);
+    AppendBytes(&out, entry.localExtra);
+    AppendBytes(&out, payload);
+    if (entry.dataDescriptor) {
+      Append32(&out, 0x08074b50);
+      Append32(&out, w.crc);
+      Append32(&out, w.compressedSize);
+      Append32(&out, w.uncompressedSize);
+    }
+    written.push_back(w);
+  }
+  positions.centralDirectoryOffset = static_cast<std::uint32_t>(out.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const ZipEntrySpec& entry = entries_[i];
+    const Written& w = written[i];
+    positions.centralHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
+    Append32(&out, 0x02014b50);
+    Append16(&out, 0x031E);  // made by Unix, 3.0
+    Append16(&out, 20);
+    Append16(&out, w.flags);
+    Append16(&out, entry.method);
+    Append16(&out, 0x6000);
+    Append16(&out, 0x5A21);
+    Append32(&out, w.crc);
+    Append32(&out, w.compressedSize);
+    Append32(&out, w.uncompressedSize);
+    Append16(&out, static_cast<std::uint32_t>(entry.name.size()));
+    Append16(&out, static_cast<std::uint32_t>(entry.centralExtra.size()));
+    Append16(&out, static_cast<std::uint32_t>(entry.comment.size()));
+    Append16(&out, 0);
+    Append16(&out, 0);
+    Append32(&out, 0);
+    Append32(&out, w.localOffset);
+    AppendText(&out, entry.name);
+    AppendBytes(&out, entry.centralExtra);
+    AppendText(&out, entry.comment);
+  }
+  positions.endRecordOffset = static_cast<std::uint32_t>(out.size());
+  const auto count = static_cast<std::uint32_t>(entries_.size());
+  Append32(&out, 0x06054b50);
+  Append16(&out, 0);
+  Append16(&out, 0);
+  Append16(&out, count);
+  Append16(&out, count);
+  Append32(&out, positions.endRecordOffset - positions.centralDirectoryOffset);
+  Append32(&out, positions.centralDirectoryOffset - base);
+  Append16(&out, static_cast<std::uint32_t>(comment_.size()));
+  AppendText(&out, comment_);
+  if (layout != nullptr) *layout = positions;
+  return out;
+}
+
+}  // namespace zipgfx_test

@@ -1,0 +1,69 @@
+// Builds ZIP archives byte by byte, so that tests can make exactly the archive a case
+// needs, good or crafted, and patch single fields afterwards at known offsets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace zipgfx_test {
+
+struct ZipEntrySpec {
+  std::string name;  // stored bytes, as they are
+  Bytes data;        // the uncompressed bytes
+  std::uint16_t method = 0;  // 0 stores data, 8 deflates it; other methods store `payload`
+  std::uint16_t flags = 0;   // general purpose flags of both headers
+  // With a data descriptor the local header carries zero CRC-32 and sizes, flag bit 3
+  // is set, and a descriptor follows the data.
+  bool dataDescriptor = false;
+  std::optional<Bytes> payload;  // the compressed bytes, instead of what the builder makes
+  Bytes centralExtra;
+  Bytes localExtra;
+  std::string comment;
+};
+
+// An entry with everything else at its default.
+ZipEntrySpec Entry(std::string name, Bytes data, std::uint16_t method = 0);
+
+struct ZipLayout {
+  std::vector<std::uint32_t> localHeaderOffsets;
+  std::vector<std::uint32_t> centralHeaderOffsets;
+  std::uint32_t centralDirectoryOffset = 0;
+  std::uint32_t endRecordOffset = 0;
+};
+
+class ZipBuilder {
+ public:
+  ZipBuilder& Add(ZipEntrySpec entry);
+  ZipBuilder& Add(const std::string& name, const Bytes& data, std::uint16_t method = 0);
+  ZipBuilder& SetComment(std::string comment);
+  // Bytes put before the archive; with adjust the stored offsets count them, as
+  // `zip -A` does, otherwise they are relative to the archive's own start.
+  ZipBuilder& SetPrefix(Bytes prefix, bool adjust);
+
+  Bytes Build(ZipLayout* layout = nullptr) const;
+
+ private:
+  std::vector<ZipEntrySpec> entries_;
+  std::string comment_;
+  Bytes prefix_;
+  bool adjustOffsets_ = false;
+};
+
+// Raw deflate (no zlib header) of data at the given level.
+Bytes DeflateRaw(const Bytes& data, int level = 6);
+std::uint32_t Crc32Of(const Bytes& data);
+
+void Put16(Bytes* bytes, std::size_t offset, std::uint16_t value);
+void Put32(Bytes* bytes, std::size_t offset, std::uint32_t value);
+std::uint16_t Get16(const Bytes& bytes, std::size_t offset);
+std::uint32_t Get32(const Bytes& bytes, std::size_t offset);
+
+// Deterministic test data: text-like bytes that deflate about 3:1, or noise.
+Bytes MakeText(std::size_t size, std::uint32_t seed = 1);
+Bytes MakeNoise(std::size_t size, std::uint32_t seed = 1);
+
+}  // namespace zipgfx_test
