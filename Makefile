@@ -3,14 +3,17 @@
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native
 
-.PHONY: all dll test deps $(addprefix build-,$(BUILDS)) clean
+# Each of fuzz/, bench/ and tools/ may bring make targets of its own.
+-include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
+
+.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS))
 
 all: dll
 
 deps:
 	@scripts/install-deps.sh test
 
-$(addprefix build-,$(BUILDS)): build-%: deps
+$(addprefix build-,$(BUILDS) tsan bench): build-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
@@ -23,7 +26,7 @@ dll: build-win32 build-win64
 
 # Every build's tests run, even after a failure in one of them; the result is the
 # worst of them.
-test: dll build-native
+test: dll $(addprefix build-,$(filter-out win32 win64,$(BUILDS)))
 	@status=0; \
 	for build in $(BUILDS); do \
 	  echo "=== tests: $$build ==="; \
