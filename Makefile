@@ -3,12 +3,12 @@
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native
 
-# Each of fuzz/, bench/ and tools/ may bring make targets of its own.
--include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
-
-.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS))
+.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) tsan bench)
 
 all: dll
+
+# Each of fuzz/, bench/ and tools/ may bring make targets of its own.
+-include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
 
 deps:
 	@scripts/install-deps.sh test
