@@ -1,7 +1,7 @@
 # zipgfx: `make` builds the DLLs into dist/, `make test` builds everything and runs
 # every test. Both first install, with apt, whatever the machine lacks.
 JOBS ?= $(shell nproc)
-BUILDS := win32 win64 native
+BUILDS := win32 win64 native tsan
 
 .PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) tsan bench)
 
@@ -13,7 +13,7 @@ all: dll
 deps:
 	@scripts/install-deps.sh test
 
-$(addprefix build-,$(BUILDS) tsan bench): build-%: deps
+$(addprefix build-,$(sort $(BUILDS) tsan bench)): build-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 

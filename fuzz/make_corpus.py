@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Makes the seed corpus of the archive fuzz target: small archives written by Python's
+zipfile and by Info-ZIP zip, covering the layouts the reader handles (stored and
+deflated entries, data descriptors, UTF-8 names, Unicode Path fields, comments, bytes
+before the archive, folder entries, names equal but for case). Run from fuzz/:
+    python3 make_corpus.py
+The committed files are what it made; the tests do not need Python or zip."""
+import io
+import os
+import shutil
+import subprocess
+import tempfile
+import zipfile
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "archive")
+STAMP = (2020, 1, 1, 0, 0, 0)
+TEXT = b"The quick brown fox jumps over the lazy dog. " * 12
+
+
+def info(name, method=zipfile.ZIP_STORED):
+    entry = zipfile.ZipInfo(name, STAMP)
+    entry.compress_type = method
+    return entry
+
+
+def archive(entries, comment=b""):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as z:
+        for name, data, method in entries:
+            z.writestr(info(name, method), data)
+        z.comment = comment
+    return buffer.getvalue()
+
+
+class Unseekable(io.RawIOBase):
+    """A stream zipfile cannot seek back in, so it writes data descriptors."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.data += b
+        return len(b)
+
+
+def streamed(entries):
+    out = Unseekable()
+    with zipfile.ZipFile(out, "w") as z:
+        for name, data, method in entries:
+            with z.open(info(name, method), "w") as f:
+                f.write(data)
+    return bytes(out.data)
+
+
+def archive_of_infos(entries):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as z:
+        for entry, data in entries:
+            z.writestr(entry, data)
+    return buffer.getvalue()
+
+
+def write(name, data):
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def info_zip(name, files, options):
+    """Files (name -> bytes) zipped by Info-ZIP zip with the given options."""
+    folder = tempfile.mkdtemp()
+    try:
+        for path, data in files.items():
+            full = os.path.join(folder, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "wb") as f:
+                f.write(data)
+            os.utime(full, (1577836800, 1577836800))
+        subprocess.run(["zip", "-q", "-X", *options, "out.zip", *files], cwd=folder, check=True)
+        with open(os.path.join(folder, "out.zip"), "rb") as f:
+            write(name, f.read())
+    finally:
+        shutil.rmtree(folder)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    stored = zipfile.ZIP_STORED
+    deflated = zipfile.ZIP_DEFLATED
+    write("stored.zip", archive([("hello.txt", b"hello, world\n", stored)]))
+    write("deflated.zip", archive([("text.txt", TEXT, deflated)]))
+    write("several.zip", archive([
+        ("Images/", b"", stored),
+        ("Images/Logo.BMP", TEXT[:100], deflated),
+        ("images/logo.bmp", TEXT[:50], stored),
+        ("readme", b"", stored),
+    ]))
+    write("descriptor.zip", streamed([("a.txt", TEXT, deflated), ("b.txt", b"bee", stored)]))
+    write("utf8_name.zip", archive([("grüße/Ärger.txt", b"umlaut", stored)]))
+    write("comment.zip", archive([("c", b"c", stored)], comment=b"an archive comment"))
+    plain = archive([("p.txt", b"prefixed", deflated)])
+    write("prefix_unadjusted.zip", b"#!prefix\n" * 4 + plain)
+    adjusted = io.BytesIO()
+    adjusted.write(b"MZ" + b"\0" * 62)
+    with zipfile.ZipFile(adjusted, "a") as z:
+        z.writestr(info("q.txt", deflated), b"adjusted prefix")
+    write("prefix_adjusted.zip", adjusted.getvalue())
+    write("empty.zip", b"x" + archive([]))
+    # A name stored in code page 437 with its UTF-8 form in a Unicode Path field.
+    stored_name = "Grüße.txt".encode("cp437")
+    utf8_name = "Grüße.txt".encode("utf-8")
+    body = b"\x01" + zlib.crc32(stored_name).to_bytes(4, "little") + utf8_name
+    # zipfile writes non-ASCII names as UTF-8, so an ASCII stand-in of the same length
+    # is written and then replaced by the code page 437 bytes.
+    entry = info("GrXXe.txt")
+    entry.extra = b"up" + len(body).to_bytes(2, "little") + body
+    made = archive_of_infos([(entry, b"unicode path field")])
+    write("unicode_path.zip", made.replace(b"GrXXe.txt", stored_name))
+    info_zip("infozip_unicode.zip", {"Grüße.txt": b"unicode path field\n"}, [])
+    info_zip("infozip_deflated.zip", {"dir/text.txt": TEXT, "dir/short": b"s"}, ["-9"])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,38 @@
+// An archive handle that closes itself, and extraction into owned bytes, for the
+// hostile-input tests.
+#pragma once
+
+#include <zipgfx.h>
+
+#include <optional>
+#include <string>
+
+#include "support/test_files.h"
+
+namespace zipgfx_test {
+
+class ArchiveHandle {
+ public:
+  explicit ArchiveHandle(const Wide& path) : handle_(OpenZipFile(path.c_str())) {}
+  ~ArchiveHandle() { CloseZipFile(handle_); }
+  ArchiveHandle(const ArchiveHandle&) = delete;
+  ArchiveHandle& operator=(const ArchiveHandle&) = delete;
+
+  HZIPARCHIVE Get() const { return handle_; }
+  bool IsOpen() const { return handle_ != nullptr; }
+
+  // The entry's bytes, or nothing when it does not extract.
+  std::optional<Bytes> Extract(const std::string& utf8Name) const {
+    DWORD size = 0;
+    BYTE* buffer = UnzipFile(handle_, ToWide(utf8Name).c_str(), &size);
+    if (buffer == nullptr) return std::nullopt;
+    Bytes bytes(buffer, buffer + size);
+    CloseFile(buffer);
+    return bytes;
+  }
+
+ private:
+  HZIPARCHIVE handle_;
+};
+
+}  // namespace zipgfx_test
