@@ -24,9 +24,9 @@ void FillSolidAverage(HDC target, const RECT* rect, COLORREF c1, COLORREF c2);
 void FillDiagonalGradient(HDC target, const RECT* rect, COLORREF c1, COLORREF c2, int type);
 
 // One diagonal pattern (type 5 to 8) in area, a rectangle inside the scratch bitmap
-// selected into memory, whose pixels are pitch to a row and rows high. False when a
-// working buffer could not be allocated; the scratch is then left as it was, apart
-// from any rows of area already written.
+// selected into memory, whose pixels are pitch to a row and rows high. False, with
+// the scratch left as it was, when a working buffer cannot be allocated or the area
+// does not lie inside the scratch.
 bool PaintDiagonalRect(HDC memory, Pixel565* pixels, int pitch, int rows, COLORREF c1, COLORREF c2, int type,
                        RECT area);
 
