@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the seed corpus of the archive fuzz target: small archives written by Python's
-zipfile and by Info-ZIP zip, covering the layouts the reader handles (stored and
-deflated entries, data descriptors, UTF-8 names, Unicode Path fields, comments, bytes
-before the archive, folder entries, names equal but for case). Run from fuzz/:
-    python3 make_corpus.py
+"""Makes the seed corpora of the fuzz targets. Run it from anywhere:
+    python3 fuzz/make_corpus.py
+- archive: small archives written by Python's zipfile and by Info-ZIP zip, covering
+  the layouts the reader handles (stored and deflated entries, data descriptors,
+  UTF-8 names, Unicode Path fields, comments, bytes before the archive, folder
+  entries, names equal but for case);
+- diagonal_rows: the areas the gradient tests check (5 x 3, 2 x 82, one row, one
+  column, squares, the widest area), one seed per pattern type, in the target's
+  input layout.
 The committed files are what it made; the tests do not need Python or zip."""
 import io
 import os
@@ -13,7 +17,8 @@ import tempfile
 import zipfile
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "archive")
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+OUT = os.path.join(CORPUS, "archive")
 STAMP = (2020, 1, 1, 0, 0, 0)
 TEXT = b"The quick brown fox jumps over the lazy dog. " * 12
 
@@ -86,7 +91,26 @@ def info_zip(name, files, options):
         shutil.rmtree(folder)
 
 
+def diagonal_rows_seeds():
+    """Input layout of the target: type byte; per size a mode byte (0: the word mod 64,
+    4: mod 1024, 6: signed 16-bit) and a 16-bit word; a flag byte (1 short ramp,
+    2 short destination, 4 narrow pitch, high nibble spare ramp pixels); a byte of
+    extra pitch."""
+    folder = os.path.join(CORPUS, "diagonal_rows")
+    os.makedirs(folder, exist_ok=True)
+    areas = [(5, 3), (2, 82), (1, 9), (9, 1), (7, 7), (4, 3), (100, 37), (32767, 1), (1, 32767)]
+    for rw, rh in areas:
+        for pattern in (5, 6, 7, 8):
+            def size(value):
+                mode = 0 if value < 64 else 4 if value < 1024 else 6
+                return bytes([mode]) + value.to_bytes(2, "little")
+            data = bytes([pattern]) + size(rw) + size(rh) + bytes([0, 2])
+            with open(os.path.join(folder, "type%d_%dx%d" % (pattern, rw, rh)), "wb") as f:
+                f.write(data)
+
+
 def main():
+    diagonal_rows_seeds()
     os.makedirs(OUT, exist_ok=True)
     stored = zipfile.ZIP_STORED
     deflated = zipfile.ZIP_DEFLATED
