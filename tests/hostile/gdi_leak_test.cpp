@@ -1,0 +1,81 @@
+// Painting through the library many times leaves the process with as many graphics
+// objects as before: every device context, bitmap and region a call makes is gone when
+// it returns, on every path (the diagonal types' scratch bitmap, its fallback when the
+// bitmap cannot be made, rectangles the types refuse). Windows only.
+#include <gtest/gtest.h>
+#include <zipgfx.h>
+
+#include <string>
+#include <vector>
+
+#include "hostile/gdi_objects_count.h"
+
+namespace {
+
+using namespace zipgfx_test;
+
+// A 32-bit DIB section selected into a memory device context: the host's target.
+class Target {
+ public:
+  Target(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~Target() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  HDC Dc() const { return dc_; }
+  bool IsValid() const { return dc_ != nullptr && bitmap_ != nullptr; }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+struct Fill {
+  std::string what;
+  RECT rect;
+};
+
+TEST(GdiLeaks, EveryGradientTypeManyTimesLeavesNoGraphicsObject) {
+  Target target(64, 48);
+  ASSERT_TRUE(target.IsValid());
+  const std::vector<Fill> fills = {
+      {"64 x 48", {0, 0, 64, 48}},
+      {"odd 5 x 3 inside", {3, 4, 8, 7}},
+      {"one pixel wide", {10, 0, 11, 48}},
+      {"one row high", {0, 20, 64, 21}},
+      {"partly outside the target", {-20, -10, 30, 20}},
+      {"empty", {5, 5, 5, 30}},
+      {"right left of left", {30, 0, 10, 20}},
+      {"bottom above top", {0, 30, 20, 10}},
+      // Too large for any scratch bitmap: the average-colour fallback.
+      {"100000 x 100000", {0, 0, 100000, 100000}},
+  };
+  auto paintAll = [&] {
+    for (const Fill& fill : fills) {
+      for (int type = 0; type <= 10; ++type) GradientFillRect(target.Dc(), &fill.rect, 0x00102030, 0x00F0E0D0, type);
+    }
+  };
+  paintAll();  // lets the graphics system make whatever it keeps for good
+  const DWORD before = CountGdiObjects();
+  ASSERT_GT(before, 0u) << "cannot count graphics objects";
+  for (int round = 0; round < 200; ++round) paintAll();
+  EXPECT_EQ(CountGdiObjects(), before) << "after 200 rounds of 9 rectangles x 11 types";
+}
+
+}  // namespace
