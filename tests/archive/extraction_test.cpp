@@ -90,12 +90,15 @@ void ExpectGoodEntryExtracts(const Archive& archive, const std::string& what) {
 TEST(UnzipFile, EmptyEntriesAndFoldersGiveANonNullBufferOfSizeZero) {
   ZipEntrySpec folderWithDescriptor = Entry("described/", {});
   folderWithDescriptor.dataDescriptor = true;
+  ZipEntrySpec deflatedNoData = Entry("deflated-no-data.txt", {}, 8);
+  deflatedNoData.payload = Bytes{};  // some writers store no stream at all for an empty file
   const ZipEntrySpec kEntries[] = {
       Entry("empty.txt", {}),
       Entry("folder/", {}),
       Entry("deep/folder/", {}),
       Entry("deflated-empty.txt", {}, 8),  // a final empty block: 2 bytes of data
       folderWithDescriptor,
+      deflatedNoData,
   };
   ZipBuilder builder;
   for (const ZipEntrySpec& entry : kEntries) builder.Add(entry);
