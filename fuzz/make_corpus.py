@@ -4,7 +4,8 @@
 - archive: small archives written by Python's zipfile and by Info-ZIP zip, covering
   the layouts the reader handles (stored and deflated entries, data descriptors,
   UTF-8 names, Unicode Path fields, comments, bytes before the archive, folder
-  entries, names equal but for case);
+  entries, names equal but for case), and copies (fixture-*) of a selection of the
+  archive test fixtures made by other tools;
 - diagonal_rows: the areas the gradient tests check (5 x 3, 2 x 82, one row, one
   column, squares, the widest area), one seed per pattern type, in the target's
   input layout.
@@ -17,7 +18,14 @@ import tempfile
 import zipfile
 import zlib
 
-CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+FIXTURES = os.path.join(HERE, "..", "tests", "fixtures")
+# Small fixtures of kinds the archives made here lack: other tools' layouts, an
+# encrypted entry, methods the reader refuses, a self-extractor's prefix.
+ARCHIVE_FIXTURES = ["7z-deflate.zip", "7z-aes.zip", "7z-lzma.zip", "bsdtar-deflate.zip",
+                    "infozip-sfx-adjusted.zip", "infozip-sfx-unadjusted.zip", "infozip-stdin.zip",
+                    "infozip-utf8.zip", "infozip-zipcrypto.zip", "jar.jar", "python-unseekable.zip"]
 OUT = os.path.join(CORPUS, "archive")
 STAMP = (2020, 1, 1, 0, 0, 0)
 TEXT = b"The quick brown fox jumps over the lazy dog. " * 12
@@ -144,6 +152,8 @@ def main():
     made = archive_of_infos([(entry, b"unicode path field")])
     write("unicode_path.zip", made.replace(b"GrXXe.txt", stored_name))
     info_zip("infozip_unicode.zip", {"Grüße.txt": b"unicode path field\n"}, [])
+    for name in ARCHIVE_FIXTURES:
+        shutil.copyfile(os.path.join(FIXTURES, "archive", name), os.path.join(OUT, "fixture-" + name))
     info_zip("infozip_deflated.zip", {"dir/text.txt": TEXT, "dir/short": b"s"}, ["-9"])
 
 
