@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -132,7 +130,7 @@ std::uint32_t Background(int x, int y, int bitsPerPixel) {
 
 class Target {
  public:
-  explicit Target(int bitsPerPixel) : bits_(bitsPerPixel), pixels_(kTargetWidth, kTargetHeight, bitsPerPixel) {
+  explicit Target(int bitsPerPixel) : pixels_(kTargetWidth, kTargetHeight, bitsPerPixel) {
     dc_ = CreateCompatibleDC(nullptr);
     previous_ = SelectObject(dc_, pixels_.Get());
     for (int y = 0; y < kTargetHeight; ++y) {
@@ -148,11 +146,9 @@ class Target {
 
   HDC Dc() const { return dc_; }
   HBITMAP Bitmap() const { return pixels_.Get(); }
-  int Bits() const { return bits_; }
   std::uint32_t At(int x, int y) const { return pixels_.At(x, y); }
 
  private:
-  int bits_;
   DibSection pixels_;
   HDC dc_ = nullptr;
   HGDIOBJ previous_ = nullptr;
@@ -168,53 +164,64 @@ struct Box {
 
 enum class Key { kNone, kTopLeft, kGiven };
 
+// Every export called with the same arguments; each takes those it has.
+using DrawCall = BOOL (*)(HBITMAP, HDC, const Box& dest, const Box& source, const Box& clip, COLORREF key);
+
 struct Export {
   const char* name;
   bool takesSource;
   Key key;
   bool takesClip;
+  DrawCall draw;
 };
 
 const Export kExports[] = {
-    {"DrawImage", false, Key::kNone, false},
-    {"DrawImageTransparent", false, Key::kTopLeft, false},
-    {"DrawImageTransparentEx", false, Key::kGiven, false},
-    {"DrawImage2", true, Key::kNone, false},
-    {"DrawImageTransparent2", true, Key::kTopLeft, false},
-    {"DrawImageTransparentEx2", true, Key::kGiven, false},
-    {"DrawImageWithClip", true, Key::kNone, true},
-    {"DrawImageTransparentWithClip", true, Key::kTopLeft, true},
-    {"DrawImageTransparentExWithClip", true, Key::kGiven, true},
+    {"DrawImage", false, Key::kNone, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box&, const Box&, COLORREF) {
+       return DrawImage(b, dc, d.x, d.y, d.width, d.height);
+     }},
+    {"DrawImageTransparent", false, Key::kTopLeft, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box&, const Box&, COLORREF) {
+       return DrawImageTransparent(b, dc, d.x, d.y, d.width, d.height);
+     }},
+    {"DrawImageTransparentEx", false, Key::kGiven, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box&, const Box&, COLORREF key) {
+       return DrawImageTransparentEx(b, dc, d.x, d.y, d.width, d.height, key);
+     }},
+    {"DrawImage2", true, Key::kNone, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box&, COLORREF) {
+       return DrawImage2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
+     }},
+    {"DrawImageTransparent2", true, Key::kTopLeft, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box&, COLORREF) {
+       return DrawImageTransparent2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
+     }},
+    {"DrawImageTransparentEx2", true, Key::kGiven, false,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box&, COLORREF key) {
+       return DrawImageTransparentEx2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, key);
+     }},
+    {"DrawImageWithClip", true, Key::kNone, true,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF) {
+       return DrawImageWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y, c.width,
+                                c.height);
+     }},
+    {"DrawImageTransparentWithClip", true, Key::kTopLeft, true,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF) {
+       return DrawImageTransparentWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x,
+                                           c.y, c.width, c.height);
+     }},
+    {"DrawImageTransparentExWithClip", true, Key::kGiven, true,
+     [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF key) {
+       return DrawImageTransparentExWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x,
+                                             c.y, c.width, c.height, key);
+     }},
 };
-
-BOOL Call(const std::string& name, HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF key) {
-  if (name == "DrawImage") return DrawImage(b, dc, d.x, d.y, d.width, d.height);
-  if (name == "DrawImageTransparent") return DrawImageTransparent(b, dc, d.x, d.y, d.width, d.height);
-  if (name == "DrawImageTransparentEx") return DrawImageTransparentEx(b, dc, d.x, d.y, d.width, d.height, key);
-  if (name == "DrawImage2") return DrawImage2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
-  if (name == "DrawImageTransparent2") {
-    return DrawImageTransparent2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
-  }
-  if (name == "DrawImageTransparentEx2") {
-    return DrawImageTransparentEx2(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, key);
-  }
-  if (name == "DrawImageWithClip") {
-    return DrawImageWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y, c.width,
-                             c.height);
-  }
-  if (name == "DrawImageTransparentWithClip") {
-    return DrawImageTransparentWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y,
-                                        c.width, c.height);
-  }
-  return DrawImageTransparentExWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y,
-                                        c.width, c.height, key);
-}
 
 // ---------------------------------------------------------------------------
 // The table. Whole-bitmap exports ignore the source rectangle, exports without a
 // clip rectangle ignore the clip, and only the Ex exports use the key.
 
-enum class BitmapArgument { kTest, kBlocks, kNull, kInvalid, kBrush, kSelectedElsewhere };
+enum class BitmapArgument { kPixels, kBlocks, kNull, kInvalid, kBrush, kSelectedElsewhere };
 enum class DcArgument { kTarget, kNull, kInvalid };
 
 constexpr Box kEverywhere{0, 0, kTargetWidth, kTargetHeight};
@@ -237,35 +244,39 @@ constexpr COLORREF ColourOf(Pixel565 pixel) {
 }
 
 const Case kCases[] = {
-    {"EqualSizeCopy", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kTest,
+    {"EqualSizeCopy", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kTarget},
-    {"EqualSizeCopyAt32Bits", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 32, {}, BitmapArgument::kTest,
+    {"EqualSizeCopyAt32Bits", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 32, {}, BitmapArgument::kPixels,
      DcArgument::kTarget},
     {"PartlyOutsideTheTarget", {35, 27, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kTest, DcArgument::kTarget},
+     BitmapArgument::kPixels, DcArgument::kTarget},
     // The source rectangle leaves out (0, 0) and starts with green, which only the
     // Ex exports take for the key; the whole bitmap shrinks to half its size.
     {"SourceRectangleAtItsOwnSize", {20, 10, 8, 6}, {4, 4, 8, 6}, kEverywhere, kGreenKey, 16, {},
      BitmapArgument::kBlocks, DcArgument::kTarget},
-    {"ScaledTwiceAsLarge", {3, 2, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kTest,
+    // Only the source rectangle's size decides between copying and scaling.
+    {"SourceRectangleGrownToTheBitmapSize", {5, 4, 8, 6}, {2, 1, 4, 3}, kEverywhere, kGreenKey, 16, {},
+     BitmapArgument::kPixels, DcArgument::kTarget},
+    {"ScaledTwiceAsLarge", {3, 2, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kTarget},
     {"ScaledTwiceAsLargeAt32Bits", {3, 2, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 32, {},
-     BitmapArgument::kTest, DcArgument::kTarget},
+     BitmapArgument::kPixels, DcArgument::kTarget},
     {"SourceRectangleScaledThreeTimes", {10, 5, 24, 18}, {3, 2, 4, 3}, kEverywhere, kMagentaKey, 16, {},
-     BitmapArgument::kTest, DcArgument::kTarget},
+     BitmapArgument::kPixels, DcArgument::kTarget},
+    // The Ex key is the colour of one block.
     {"ShrunkToHalfSize", {6, 7, 8, 6}, {0, 0, 16, 12}, kEverywhere, ColourOf(SourcePixel(2, 1)), 16, {},
      BitmapArgument::kBlocks, DcArgument::kTarget},
-    {"KeyInNoPixel", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kAbsentKey, 16, {}, BitmapArgument::kTest,
+    {"KeyInNoPixel", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kAbsentKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kTarget},
     {"ClipCutsTheDestination", {5, 4, 16, 12}, kWholeBitmap, {9, 6, 7, 5}, kGreenKey, 16, {},
-     BitmapArgument::kTest, DcArgument::kTarget},
-    {"ZeroWidthClip", {5, 4, 8, 6}, kWholeBitmap, {7, 5, 0, 4}, kGreenKey, 16, {}, BitmapArgument::kTest,
+     BitmapArgument::kPixels, DcArgument::kTarget},
+    {"ZeroWidthClip", {5, 4, 8, 6}, kWholeBitmap, {7, 5, 0, 4}, kGreenKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kTarget},
     // Clip exports replace the target's clip region; the others draw inside it.
     {"TargetHadAClipRegion", {5, 4, 8, 6}, kWholeBitmap, {8, 0, 32, 30}, kGreenKey, 16, Box{0, 0, 9, 30},
-     BitmapArgument::kTest, DcArgument::kTarget},
+     BitmapArgument::kPixels, DcArgument::kTarget},
     {"TargetHadAClipRegionAt32Bits", {3, 2, 16, 12}, kWholeBitmap, {0, 5, 40, 4}, kGreenKey, 32,
-     Box{10, 0, 30, 30}, BitmapArgument::kTest, DcArgument::kTarget},
+     Box{10, 0, 30, 30}, BitmapArgument::kPixels, DcArgument::kTarget},
     {"NullBitmap", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kNull,
      DcArgument::kTarget},
     {"InvalidBitmapHandle", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kInvalid,
@@ -275,9 +286,9 @@ const Case kCases[] = {
     // A bitmap sits in one context at a time, so this one cannot be selected.
     {"BitmapSelectedElsewhere", {5, 4, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {},
      BitmapArgument::kSelectedElsewhere, DcArgument::kTarget},
-    {"NullDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kTest,
+    {"NullDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kNull},
-    {"InvalidDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kTest,
+    {"InvalidDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
      DcArgument::kInvalid},
 };
 
@@ -285,7 +296,7 @@ const Case kCases[] = {
 std::uint32_t ExpectedPixel(const Export& e, const Case& c, int x, int y) {
   const std::uint32_t background = Background(x, y, c.targetBits);
   const bool blocks = c.bitmap == BitmapArgument::kBlocks;
-  if ((c.bitmap != BitmapArgument::kTest && !blocks) || c.dc != DcArgument::kTarget) return background;
+  if ((c.bitmap != BitmapArgument::kPixels && !blocks) || c.dc != DcArgument::kTarget) return background;
   if (e.takesClip ? !c.clip.Contains(x, y) : c.earlierClip && !c.earlierClip->Contains(x, y)) return background;
   if (!c.dest.Contains(x, y)) return background;
   // Nearest neighbour: the cases grow by whole factors, and shrink only within blocks.
@@ -324,7 +335,7 @@ TEST_P(DrawImageExports, DrawExactlyWhatTheModelPredicts) {
   HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
   HBITMAP bitmap = source.Get();
   switch (c.bitmap) {
-    case BitmapArgument::kTest:
+    case BitmapArgument::kPixels:
     case BitmapArgument::kBlocks:
       break;
     case BitmapArgument::kNull:
@@ -344,7 +355,7 @@ TEST_P(DrawImageExports, DrawExactlyWhatTheModelPredicts) {
            : c.dc == DcArgument::kNull ? nullptr
                                        : reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x0BAD0D0C));
 
-  EXPECT_EQ(Call(e.name, bitmap, dc, c.dest, c.source, c.clip, c.key) != FALSE, ExpectedResult(e, c) != FALSE);
+  EXPECT_EQ(e.draw(bitmap, dc, c.dest, c.source, c.clip, c.key) != FALSE, ExpectedResult(e, c) != FALSE);
 
   int wrong = 0;
   for (int y = 0; y < kTargetHeight; ++y) {
@@ -367,7 +378,7 @@ TEST_P(DrawImageExports, DrawExactlyWhatTheModelPredicts) {
   EXPECT_EQ(hasClip, e.takesClip || !c.earlierClip ? 0 : 1) << e.name << " / " << c.name << ": GetClipRgn";
 
   // The bitmap was selected back out of the memory context: it selects elsewhere.
-  if (c.bitmap == BitmapArgument::kTest || c.bitmap == BitmapArgument::kBlocks) {
+  if (c.bitmap == BitmapArgument::kPixels || c.bitmap == BitmapArgument::kBlocks) {
     HGDIOBJ previous = SelectObject(elsewhere, source.Get());
     EXPECT_NE(previous, nullptr) << e.name << " / " << c.name << ": bitmap still selected";
     if (previous != nullptr) SelectObject(elsewhere, previous);
@@ -375,6 +386,47 @@ TEST_P(DrawImageExports, DrawExactlyWhatTheModelPredicts) {
   DeleteDC(elsewhere);  // also releases the bitmap selected there
   DeleteObject(brush);
 }
+
+// The case with a clip rectangle smaller than the destination.
+const Case& ClipCase() {
+  for (const Case& c : kCases) {
+    if (std::string(c.name) == "ClipCutsTheDestination") return c;
+  }
+  return kCases[0];
+}
+
+// More calls than a process has graphics handles (about 65,000 under wine): an
+// export that left a memory context or region behind would run out before the end.
+class DrawImageExport : public ::testing::TestWithParam<Export> {};
+
+TEST_P(DrawImageExport, ReleasesWhatItCreatesOnEveryCall) {
+  constexpr int kCalls = 70000;
+  const Export& e = GetParam();
+  const Case& c = ClipCase();
+  SourceBitmap source(1);
+  ASSERT_NE(source.Get(), nullptr);
+  {
+    Target scratch(c.targetBits);
+    for (int call = 0; call < kCalls; ++call) {
+      if (!e.draw(source.Get(), scratch.Dc(), c.dest, c.source, c.clip, c.key)) {
+        FAIL() << e.name << ": call " << call << " failed";
+      }
+    }
+  }
+  // After all of them, a fresh target still gets the whole drawing.
+  Target target(c.targetBits);
+  ASSERT_NE(target.Dc(), nullptr) << e.name << ": no context left for a new target";
+  EXPECT_TRUE(e.draw(source.Get(), target.Dc(), c.dest, c.source, c.clip, c.key)) << e.name;
+  for (int y = 0; y < kTargetHeight; ++y) {
+    for (int x = 0; x < kTargetWidth; ++x) {
+      ASSERT_EQ(target.At(x, y), ExpectedPixel(e, c, x, y))
+          << std::hex << e.name << ": pixel (" << std::dec << x << ", " << y << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNine, DrawImageExport, ::testing::ValuesIn(kExports),
+                         [](const ::testing::TestParamInfo<Export>& info) { return std::string(info.param.name); });
 
 std::string NameOf(const ::testing::TestParamInfo<DrawImageExports::ParamType>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
