@@ -20,16 +20,16 @@ struct Area {
 
 // How source pixels reach the target: all of them, or all but those of a key
 // colour, the key being the bitmap's top-left pixel or one the caller passes.
-enum class KeySource { kNone, kTopLeftPixel, kGiven };
+enum class KeyKind { kNone, kTopLeftPixel, kGiven };
 
 struct Transparency {
-  KeySource source;
+  KeyKind kind;
   COLORREF key;
 };
 
-constexpr Transparency kOpaque{KeySource::kNone, 0};
-constexpr Transparency kTopLeftKey{KeySource::kTopLeftPixel, 0};
-constexpr Transparency GivenKey(COLORREF key) { return {KeySource::kGiven, key}; }
+constexpr Transparency kOpaque{KeyKind::kNone, 0};
+constexpr Transparency kTopLeftKey{KeyKind::kTopLeftPixel, 0};
+constexpr Transparency GivenKey(COLORREF key) { return {KeyKind::kGiven, key}; }
 
 // The right and bottom edge of a clip rectangle. The sum wraps as 32-bit
 // arithmetic does instead of overflowing.
@@ -51,22 +51,20 @@ void CopyFromMemory(HDC memory, HBITMAP bitmap, HDC target, const Area& dest, co
     from = {0, 0, static_cast<int>(info.bmWidth), static_cast<int>(info.bmHeight)};
   }
 
-  if (transparency.source == KeySource::kNone) {
+  if (transparency.kind == KeyKind::kNone) {
     if (from.width == dest.width && from.height == dest.height) {
       BitBlt(target, dest.x, dest.y, dest.width, dest.height, memory, from.x, from.y, SRCCOPY);
     } else {
-      StretchBlt(target, dest.x, dest.y, dest.width, dest.height, memory, from.x, from.y, from.width,
-                 from.height, SRCCOPY);
+      StretchBlt(target, dest.x, dest.y, dest.width, dest.height, memory, from.x, from.y, from.width, from.height,
+                 SRCCOPY);
     }
     return;
   }
 
   // The top-left key is the bitmap's own pixel at (0, 0), wherever the source
   // rectangle lies.
-  const COLORREF key =
-      transparency.source == KeySource::kTopLeftPixel ? GetPixel(memory, 0, 0) : transparency.key;
-  TransparentBlt(target, dest.x, dest.y, dest.width, dest.height, memory, from.x, from.y, from.width,
-                 from.height, key);
+  const COLORREF key = transparency.kind == KeyKind::kTopLeftPixel ? GetPixel(memory, 0, 0) : transparency.key;
+  TransparentBlt(target, dest.x, dest.y, dest.width, dest.height, memory, from.x, from.y, from.width, from.height, key);
 }
 
 // Draws the bitmap, or the source rectangle of it, into the destination rectangle.
@@ -117,52 +115,50 @@ BOOL WINAPI DrawImage(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDes
 }
 
 BOOL WINAPI DrawImageTransparent(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest) {
-  return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, std::nullopt,
-                                  zipgfx::kTopLeftKey);
+  return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, std::nullopt, zipgfx::kTopLeftKey);
 }
 
 BOOL WINAPI DrawImageTransparentEx(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
                                    COLORREF key) {
-  return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, std::nullopt,
-                                  zipgfx::GivenKey(key));
+  return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, std::nullopt, zipgfx::GivenKey(key));
 }
 
 BOOL WINAPI DrawImage2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc,
                        int wSrc, int hSrc) {
   return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, Area{xSrc, ySrc, wSrc, hSrc},
-                                  zipgfx::kOpaque);
+                            zipgfx::kOpaque);
 }
 
 BOOL WINAPI DrawImageTransparent2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
                                   int ySrc, int wSrc, int hSrc) {
   return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, Area{xSrc, ySrc, wSrc, hSrc},
-                                  zipgfx::kTopLeftKey);
+                            zipgfx::kTopLeftKey);
 }
 
-BOOL WINAPI DrawImageTransparentEx2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                                    int xSrc, int ySrc, int wSrc, int hSrc, COLORREF key) {
+BOOL WINAPI DrawImageTransparentEx2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
+                                    int ySrc, int wSrc, int hSrc, COLORREF key) {
   return zipgfx::DrawBitmap(bitmap, target, {xDest, yDest, wDest, hDest}, Area{xSrc, ySrc, wSrc, hSrc},
-                                  zipgfx::GivenKey(key));
+                            zipgfx::GivenKey(key));
 }
 
 BOOL WINAPI DrawImageWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
                               int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip, int hClip) {
   return zipgfx::DrawClipped(bitmap, target, {xDest, yDest, wDest, hDest}, {xSrc, ySrc, wSrc, hSrc},
-                                    {xClip, yClip, wClip, hClip}, zipgfx::kOpaque);
+                             {xClip, yClip, wClip, hClip}, zipgfx::kOpaque);
 }
 
 BOOL WINAPI DrawImageTransparentWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
                                          int xSrc, int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip,
                                          int hClip) {
   return zipgfx::DrawClipped(bitmap, target, {xDest, yDest, wDest, hDest}, {xSrc, ySrc, wSrc, hSrc},
-                                    {xClip, yClip, wClip, hClip}, zipgfx::kTopLeftKey);
+                             {xClip, yClip, wClip, hClip}, zipgfx::kTopLeftKey);
 }
 
 BOOL WINAPI DrawImageTransparentExWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
                                            int xSrc, int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip,
                                            int hClip, COLORREF key) {
   return zipgfx::DrawClipped(bitmap, target, {xDest, yDest, wDest, hDest}, {xSrc, ySrc, wSrc, hSrc},
-                                    {xClip, yClip, wClip, hClip}, zipgfx::GivenKey(key));
+                             {xClip, yClip, wClip, hClip}, zipgfx::GivenKey(key));
 }
 
 }  // extern "C"

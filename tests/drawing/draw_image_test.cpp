@@ -33,8 +33,8 @@ Pixel565 SourcePixel(int x, int y) {
     Pixel565 pixel;
   };
   static const Spot kSpots[] = {{0, 0, kMagenta}, {5, 1, kMagenta}, {5, 3, kMagenta}, {2, 4, kMagenta},
-                                {7, 5, kMagenta}, {2, 2, kMagenta},
-                                {6, 0, kGreen},   {4, 2, kGreen},   {1, 5, kGreen},   {1, 1, kGreen}};
+                                {7, 5, kMagenta}, {2, 2, kMagenta}, {6, 0, kGreen},   {4, 2, kGreen},
+                                {1, 5, kGreen},   {1, 1, kGreen}};
   for (const Spot& spot : kSpots) {
     if (spot.x == x && spot.y == y) return spot.pixel;
   }
@@ -207,13 +207,13 @@ const Export kExports[] = {
      }},
     {"DrawImageTransparentWithClip", true, Key::kTopLeft, true,
      [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF) {
-       return DrawImageTransparentWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x,
-                                           c.y, c.width, c.height);
+       return DrawImageTransparentWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y,
+                                           c.width, c.height);
      }},
     {"DrawImageTransparentExWithClip", true, Key::kGiven, true,
      [](HBITMAP b, HDC dc, const Box& d, const Box& s, const Box& c, COLORREF key) {
-       return DrawImageTransparentExWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x,
-                                             c.y, c.width, c.height, key);
+       return DrawImageTransparentExWithClip(b, dc, d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height, c.x, c.y,
+                                             c.width, c.height, key);
      }},
 };
 
@@ -239,58 +239,66 @@ struct Case {
   DcArgument dc;
 };
 
+constexpr BitmapArgument kPixels = BitmapArgument::kPixels;
+constexpr BitmapArgument kBlocks = BitmapArgument::kBlocks;
+constexpr DcArgument kTargetDc = DcArgument::kTarget;
+
 constexpr COLORREF ColourOf(Pixel565 pixel) {
   return RGB((pixel >> 11) << 3, ((pixel >> 5) & 0x3F) << 2, (pixel & 0x1F) << 3);
 }
 
+// clang-format off
 const Case kCases[] = {
-    {"EqualSizeCopy", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kTarget},
-    {"EqualSizeCopyAt32Bits", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 32, {}, BitmapArgument::kPixels,
-     DcArgument::kTarget},
-    {"PartlyOutsideTheTarget", {35, 27, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kPixels, DcArgument::kTarget},
+    // name                                 dest             source         clip            key
+    //                                      target bits, earlier clip, bitmap, device context
+    {"EqualSizeCopy",                       {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"EqualSizeCopyAt32Bits",               {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            32, {}, kPixels, kTargetDc},
+    {"PartlyOutsideTheTarget",              {35, 27, 8, 6},  kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
     // The source rectangle leaves out (0, 0) and starts with green, which only the
     // Ex exports take for the key; the whole bitmap shrinks to half its size.
-    {"SourceRectangleAtItsOwnSize", {20, 10, 8, 6}, {4, 4, 8, 6}, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kBlocks, DcArgument::kTarget},
+    {"SourceRectangleAtItsOwnSize",         {20, 10, 8, 6},  {4, 4, 8, 6},  kEverywhere,    kGreenKey,
+                                            16, {}, kBlocks, kTargetDc},
     // Only the source rectangle's size decides between copying and scaling.
-    {"SourceRectangleGrownToTheBitmapSize", {5, 4, 8, 6}, {2, 1, 4, 3}, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kPixels, DcArgument::kTarget},
-    {"ScaledTwiceAsLarge", {3, 2, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kTarget},
-    {"ScaledTwiceAsLargeAt32Bits", {3, 2, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 32, {},
-     BitmapArgument::kPixels, DcArgument::kTarget},
-    {"SourceRectangleScaledThreeTimes", {10, 5, 24, 18}, {3, 2, 4, 3}, kEverywhere, kMagentaKey, 16, {},
-     BitmapArgument::kPixels, DcArgument::kTarget},
+    {"SourceRectangleGrownToTheBitmapSize", {5, 4, 8, 6},    {2, 1, 4, 3},  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ScaledTwiceAsLarge",                  {3, 2, 16, 12},  kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ScaledTwiceAsLargeAt32Bits",          {3, 2, 16, 12},  kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            32, {}, kPixels, kTargetDc},
+    {"SourceRectangleScaledThreeTimes",     {10, 5, 24, 18}, {3, 2, 4, 3},  kEverywhere,    kMagentaKey,
+                                            16, {}, kPixels, kTargetDc},
     // The Ex key is the colour of one block.
-    {"ShrunkToHalfSize", {6, 7, 8, 6}, {0, 0, 16, 12}, kEverywhere, ColourOf(SourcePixel(2, 1)), 16, {},
-     BitmapArgument::kBlocks, DcArgument::kTarget},
-    {"KeyInNoPixel", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kAbsentKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kTarget},
-    {"ClipCutsTheDestination", {5, 4, 16, 12}, kWholeBitmap, {9, 6, 7, 5}, kGreenKey, 16, {},
-     BitmapArgument::kPixels, DcArgument::kTarget},
-    {"ZeroWidthClip", {5, 4, 8, 6}, kWholeBitmap, {7, 5, 0, 4}, kGreenKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kTarget},
+    {"ShrunkToHalfSize",                    {6, 7, 8, 6},    {0, 0, 16, 12}, kEverywhere,   ColourOf(SourcePixel(2, 1)),
+                                            16, {}, kBlocks, kTargetDc},
+    {"KeyInNoPixel",                        {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kAbsentKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ClipCutsTheDestination",              {5, 4, 16, 12},  kWholeBitmap,  {9, 6, 7, 5},   kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ZeroWidthClip",                       {5, 4, 8, 6},    kWholeBitmap,  {7, 5, 0, 4},   kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
     // Clip exports replace the target's clip region; the others draw inside it.
-    {"TargetHadAClipRegion", {5, 4, 8, 6}, kWholeBitmap, {8, 0, 32, 30}, kGreenKey, 16, Box{0, 0, 9, 30},
-     BitmapArgument::kPixels, DcArgument::kTarget},
-    {"TargetHadAClipRegionAt32Bits", {3, 2, 16, 12}, kWholeBitmap, {0, 5, 40, 4}, kGreenKey, 32,
-     Box{10, 0, 30, 30}, BitmapArgument::kPixels, DcArgument::kTarget},
-    {"NullBitmap", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kNull,
-     DcArgument::kTarget},
-    {"InvalidBitmapHandle", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kInvalid,
-     DcArgument::kTarget},
-    {"BrushInPlaceOfTheBitmap", {5, 4, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kBrush, DcArgument::kTarget},
+    {"TargetHadAClipRegion",                {5, 4, 8, 6},    kWholeBitmap,  {8, 0, 32, 30}, kGreenKey,
+                                            16, Box{0, 0, 9, 30}, kPixels, kTargetDc},
+    {"TargetHadAClipRegionAt32Bits",        {3, 2, 16, 12},  kWholeBitmap,  {0, 5, 40, 4},  kGreenKey,
+                                            32, Box{10, 0, 30, 30}, kPixels, kTargetDc},
+    {"NullBitmap",                          {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, BitmapArgument::kNull, kTargetDc},
+    {"InvalidBitmapHandle",                 {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, BitmapArgument::kInvalid, kTargetDc},
+    {"BrushInPlaceOfTheBitmap",             {5, 4, 16, 12},  kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, BitmapArgument::kBrush, kTargetDc},
     // A bitmap sits in one context at a time, so this one cannot be selected.
-    {"BitmapSelectedElsewhere", {5, 4, 16, 12}, kWholeBitmap, kEverywhere, kGreenKey, 16, {},
-     BitmapArgument::kSelectedElsewhere, DcArgument::kTarget},
-    {"NullDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kNull},
-    {"InvalidDeviceContext", {5, 4, 8, 6}, kWholeBitmap, kEverywhere, kGreenKey, 16, {}, BitmapArgument::kPixels,
-     DcArgument::kInvalid},
+    {"BitmapSelectedElsewhere",             {5, 4, 16, 12},  kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, BitmapArgument::kSelectedElsewhere, kTargetDc},
+    {"NullDeviceContext",                   {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, DcArgument::kNull},
+    {"InvalidDeviceContext",                {5, 4, 8, 6},    kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, DcArgument::kInvalid},
 };
+// clang-format on
 
 // What the target holds at (x, y) after the export drew the case.
 std::uint32_t ExpectedPixel(const Export& e, const Case& c, int x, int y) {
@@ -362,8 +370,8 @@ TEST_P(DrawImageExports, DrawExactlyWhatTheModelPredicts) {
     for (int x = 0; x < kTargetWidth; ++x) {
       const std::uint32_t expected = ExpectedPixel(e, c, x, y), actual = target.At(x, y);
       if (actual != expected && ++wrong <= 5) {
-        ADD_FAILURE() << e.name << " / " << c.name << ": pixel (" << x << ", " << y << ") is 0x" << std::hex
-                      << actual << ", expected 0x" << expected;
+        ADD_FAILURE() << e.name << " / " << c.name << ": pixel (" << x << ", " << y << ") is 0x" << std::hex << actual
+                      << ", expected 0x" << expected;
       }
     }
   }
