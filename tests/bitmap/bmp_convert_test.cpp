@@ -9,6 +9,7 @@
 #include "bitmap/bmp_builder.h"
 #include "bitmap/bmp_convert.h"
 #include "bitmap/bmp_header.h"
+#include "bitmap/lying_bmps.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -344,117 +345,12 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   EXPECT_EQ(zipgfx::ConvertBmpPixels(header, ReaderOf(packed), PixelSpan{}), 0u);
 }
 
-// Entries whose fields lie. Each must be refused for the given reason.
-struct LyingCase {
-  const char* name;
-  Bytes entry;
-  BmpPath path;
-  BmpCheck expected;
-};
-
-Bytes Good16(std::int32_t width = 2, std::int32_t height = 2) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.rows = Bytes(static_cast<std::size_t>((width + 1) / 2 * 4 * (height < 0 ? -height : height)), 0x42);
-  return MakeBmp(spec);
-}
-
-Bytes Patched32(Bytes bytes, std::size_t offset, std::uint32_t value) {
-  Put32(&bytes, offset, value);
-  return bytes;
-}
-
-Bytes Truncated(Bytes bytes, std::size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
-std::vector<LyingCase> LyingCases() {
-  BmpSpec long565;
-  long565.width = 2;
-  long565.height = 2;
-  long565.compression = 3;
-  long565.infoSize = 124;
-  long565.masks = std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F};
-  long565.rows = Bytes(16, 0x42);
-  const Bytes longHeader = MakeBmp(long565);
-
-  BmpSpec rgb24;
-  rgb24.width = 3;
-  rgb24.height = 2;
-  rgb24.bitCount = 24;
-  rgb24.rows = Bytes(24, 0x42);
-  const Bytes good24 = MakeBmp(rgb24);
-
-  Bytes noBm = Good16();
-  noBm[1] = 'A';
-  const Bytes masked = Make565(2, 2, {{1, 2}, {3, 4}});
-
-  return {
-      {"empty entry", Bytes(), BmpPath::kConverted, BmpCheck::kNoSignature},
-      {"no BM", noBm, BmpPath::kConverted, BmpCheck::kNoSignature},
-      {"only BM", BytesOf("BM"), BmpPath::kConverted, BmpCheck::kTooShort},
-      {"53 bytes", Truncated(Good16(), 53), BmpPath::kConverted, BmpCheck::kTooShort},
-      {"bit fields without all masks", Truncated(masked, 65), BmpPath::kConverted, BmpCheck::kTooShort},
-      {"width 0", Patched32(Good16(), kWidthAt, 0), BmpPath::kConverted, BmpCheck::kBadDimensions},
-      {"negative width", Patched32(Good16(), kWidthAt, 0xFFFFFFFE), BmpPath::kConverted, BmpCheck::kBadDimensions},
-      {"height 0", Patched32(Good16(), kHeightAt, 0), BmpPath::kConverted, BmpCheck::kBadDimensions},
-      {"height INT32_MIN", Patched32(Good16(), kHeightAt, 0x80000000), BmpPath::kConverted,
-       BmpCheck::kBadDimensions},
-      {"pixel count 2^32", Patched32(Patched32(Good16(), kWidthAt, 0x10000), kHeightAt, 0x10000),
-       BmpPath::kConverted, BmpCheck::kBadDimensions},
-      {"byte count 2^32", Patched32(Patched32(Good16(), kWidthAt, 0x10000), kHeightAt, 0x8000), BmpPath::kRaw,
-       BmpCheck::kBadDimensions},
-      {"odd width 2^31-1 by 2", Patched32(Patched32(Good16(), kWidthAt, 0x7FFFFFFF), kHeightAt, 2),
-       BmpPath::kConverted, BmpCheck::kBadDimensions},
-      {"24-bit row past 4 GiB", Patched32(good24, kWidthAt, 0x60000000), BmpPath::kConverted,
-       BmpCheck::kBadDimensions},
-      {"height 2^31-1", Patched32(Good16(), kHeightAt, 0x7FFFFFFF), BmpPath::kRaw, BmpCheck::kBadDimensions},
-      {"huge width, rows missing", Patched32(Good16(), kWidthAt, 0x100000), BmpPath::kConverted,
-       BmpCheck::kRowsMissing},
-      {"huge height, rows missing", Patched32(Good16(), kHeightAt, 0x10000), BmpPath::kRaw,
-       BmpCheck::kRowsMissing},
-      {"16-bit RLE compression", Patched32(Good16(), kCompressionAt, 1), BmpPath::kConverted,
-       BmpCheck::kBadCompression},
-      {"16-bit compression 4", Patched32(Good16(), kCompressionAt, 4), BmpPath::kRaw, BmpCheck::kBadCompression},
-      {"bfOffBits past the end", Patched32(longHeader, kOffBitsAt, 0x7FFFFFF0), BmpPath::kConverted,
-       BmpCheck::kBadPixelOffset},
-      {"bfOffBits one past the end", Patched32(longHeader, kOffBitsAt, static_cast<std::uint32_t>(longHeader.size() + 1)),
-       BmpPath::kConverted, BmpCheck::kBadPixelOffset},
-      {"bfOffBits inside the header", Patched32(longHeader, kOffBitsAt, 54), BmpPath::kConverted,
-       BmpCheck::kBadPixelOffset},
-      {"bfOffBits 0", Patched32(longHeader, kOffBitsAt, 0), BmpPath::kRaw, BmpCheck::kBadPixelOffset},
-      {"biSize overflowing", Patched32(longHeader, kInfoSizeAt, 0xFFFFFFF8), BmpPath::kConverted,
-       BmpCheck::kBadPixelOffset},
-      {"bfOffBits at the end: no rows", Patched32(longHeader, kOffBitsAt, static_cast<std::uint32_t>(longHeader.size())),
-       BmpPath::kConverted, BmpCheck::kRowsMissing},
-      {"16-bit last row short", Truncated(Good16(), 54 + 7), BmpPath::kConverted, BmpCheck::kRowsMissing},
-      {"16-bit last row short, raw", Truncated(Good16(), 54 + 7), BmpPath::kRaw, BmpCheck::kRowsMissing},
-      {"16-bit rows only", Truncated(Good16(), 54), BmpPath::kRaw, BmpCheck::kRowsMissing},
-      {"height larger than the rows", Patched32(Good16(), kHeightAt, 3), BmpPath::kConverted,
-       BmpCheck::kRowsMissing},
-      {"negative height larger than the rows", Patched32(Good16(), kHeightAt, 0xFFFFFFFD), BmpPath::kConverted,
-       BmpCheck::kRowsMissing},
-      {"24-bit last row's padding missing", Truncated(good24, good24.size() - 1), BmpPath::kConverted,
-       BmpCheck::kRowsMissing},
-      {"24-bit rows short, raw", Truncated(good24, good24.size() - 12), BmpPath::kRaw, BmpCheck::kRowsMissing},
-      {"biSizeImage past the data", Patched32(Good16(), kSizeImageAt, 17), BmpPath::kConverted,
-       BmpCheck::kSizeImageTooLarge},
-      {"biSizeImage 2^32-1", Patched32(Good16(), kSizeImageAt, 0xFFFFFFFF), BmpPath::kConverted,
-       BmpCheck::kSizeImageTooLarge},
-      {"24-bit biSizeImage past the data", Patched32(good24, kSizeImageAt, 25), BmpPath::kConverted,
-       BmpCheck::kSizeImageTooLarge},
-      {"negative height, raw", Patched32(Good16(), kHeightAt, 0xFFFFFFFE), BmpPath::kRaw,
-       BmpCheck::kNegativeHeight},
-  };
-}
-
 TEST(BmpHeader, LyingFieldsAreRefused) {
-  for (const LyingCase& c : LyingCases()) {
+  for (const LyingBmp& c : LyingBmps()) {
     BmpHeader header;
-    EXPECT_EQ(zipgfx::DescribeBmpCheck(zipgfx::ReadBmpHeader(ReaderOf(c.entry), c.path, &header)),
-              std::string(zipgfx::DescribeBmpCheck(c.expected)))
+    EXPECT_EQ(zipgfx::DescribeBmpCheck(
+                  zipgfx::ReadBmpHeader(ReaderOf(c.entry), c.raw ? BmpPath::kRaw : BmpPath::kConverted, &header)),
+              std::string(c.reason))
         << c.name;
   }
 }
