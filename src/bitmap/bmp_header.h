@@ -105,9 +105,11 @@ bool HasBmpSignature(const ByteReader& entry);
 // the headers (and masks) directly.
 BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header);
 
-// Checks that what the given path reads and writes is present: all stored rows, and
-// for 16-bit data a biSizeImage within both the pixel data and the bitmap's memory.
-// The raw path also refuses negative heights and data it cannot hand over.
+// Checks that what the given path reads and writes is present: all stored rows of
+// the layouts that are read and, on the converted path, a biSizeImage within the
+// pixel data (and for 16-bit data, whose rows are the bitmap's, within the bitmap's
+// memory as well). The raw path also refuses negative heights and data it cannot
+// hand over.
 BmpCheck CheckBmpForPath(const BmpHeader& header, BmpPath path);
 
 // ParseBmpHeader, then CheckBmpForPath.

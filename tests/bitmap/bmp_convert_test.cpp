@@ -3,6 +3,7 @@
 // that every refusal and every "only what fits" is also checked for stray reads.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
