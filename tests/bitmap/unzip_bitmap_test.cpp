@@ -422,6 +422,31 @@ TEST(UnzipBitmap, LyingEntriesGiveNullAndZeroSizesAndLeaveTheArchiveUsable) {
   }
 }
 
+// An 8-bit entry passes the checks without rows (none are read), so it can ask for a
+// 2 GiB bitmap. A 32-bit process cannot have one: the null result then keeps the
+// file's width and height. Where the section can be made, it is the right size.
+TEST(UnzipBitmap, BitmapTooLargeToCreateKeepsTheFilesSizes) {
+  BmpSpec spec;
+  spec.width = 0xC000;
+  spec.height = 0x5000;
+  spec.bitCount = 8;
+  spec.rows = Bytes(16, 0);
+  Archive archive(ZipBuilder().Add("huge.bmp", MakeBmp(spec)).Build());
+  const Loaded loaded = Load(archive.Get(), "huge.bmp", kConvertedPath);
+  OwnedBitmap owned(loaded.bitmap);
+  EXPECT_EQ(loaded.width, 0xC000);
+  EXPECT_EQ(loaded.height, 0x5000);
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(loaded.bitmap, nullptr);
+  }
+  if (loaded.bitmap != nullptr) {
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(loaded.bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 0xC000);
+    EXPECT_EQ(info.bmHeight < 0 ? -info.bmHeight : info.bmHeight, 0x5000);
+  }
+}
+
 TEST(CloseBitmap, DeletesOnceAndRefusesNull) {
   Archive archive(ZipBuilder().Add("a.bmp", Make565(2, 1, {{1, 2}})).Build());
   const Loaded loaded = Load(archive.Get(), "a.bmp", kConvertedPath);
