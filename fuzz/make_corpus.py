@@ -6,6 +6,9 @@
   UTF-8 names, Unicode Path fields, comments, bytes before the archive, folder
   entries, names equal but for case), and copies (fixture-*) of a selection of the
   archive test fixtures made by other tools;
+- bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
+  for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
+  rows, 8- and 32-bit data, long info headers with bfOffBits, biSizeImage set;
 - diagonal_rows: the areas the gradient tests check (5 x 3, 2 x 82, one row, one
   column, squares, the widest area), one seed per pattern type, in the target's
   input layout.
@@ -117,7 +120,51 @@ def diagonal_rows_seeds():
                 f.write(data)
 
 
+def bmp(width, height, bit_count, compression=0, masks=None, info_size=40, size_image=0, fill=0x5A):
+    """A BMP file whose rows hold the byte fill; masks follow a 40-byte header, or
+    lie inside a longer one, whose rows then begin at bfOffBits."""
+    row = (width * bit_count + 31) // 32 * 4
+    rows = bytes([fill]) * (row * abs(height))
+    masks_bytes = b"".join(m.to_bytes(4, "little") for m in masks) if masks else b""
+    info = (info_size.to_bytes(4, "little") + width.to_bytes(4, "little", signed=True) +
+            height.to_bytes(4, "little", signed=True) + (1).to_bytes(2, "little") +
+            bit_count.to_bytes(2, "little") + compression.to_bytes(4, "little") +
+            size_image.to_bytes(4, "little") + bytes(16))
+    if info_size > 40:
+        info = (info + masks_bytes).ljust(info_size, b"\0")
+        masks_bytes = b""
+    off_bits = 14 + len(info) + len(masks_bytes)
+    size = off_bits + len(rows)
+    return b"BM" + size.to_bytes(4, "little") + bytes(4) + off_bits.to_bytes(4, "little") + info + masks_bytes + rows
+
+
+def bmp_seeds():
+    folder = os.path.join(CORPUS, "bmp")
+    os.makedirs(folder, exist_ok=True)
+    for name in sorted(os.listdir(os.path.join(FIXTURES, "bitmap"))):
+        if name.endswith(".bmp"):
+            shutil.copyfile(os.path.join(FIXTURES, "bitmap", name), os.path.join(folder, "fixture-" + name))
+    seeds = {
+        "565_3x2": bmp(3, 2, 16, 3, (0xF800, 0x07E0, 0x001F)),
+        "565_4x2_size_image": bmp(4, 2, 16, 3, (0xF800, 0x07E0, 0x001F), size_image=16),
+        "555_5x3": bmp(5, 3, 16),
+        "555_top_down": bmp(2, -3, 16),
+        "444_fields": bmp(3, 3, 16, 3, (0x0F00, 0x00F0, 0x000F)),
+        "wide_fields": bmp(2, 2, 16, 3, (0xFFF0, 0x0FFF, 0)),
+        "rgb24_odd": bmp(5, 2, 24, fill=0xC3),
+        "rgb24_top_down": bmp(2, -2, 24),
+        "8_bit": bmp(4, 4, 8),
+        "32_bit": bmp(2, 2, 32),
+        "v5_565": bmp(3, 2, 16, 3, (0xF800, 0x07E0, 0x001F), info_size=124),
+        "v4_555": bmp(2, 2, 16, 0, info_size=108),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name + ".bmp"), "wb") as f:
+            f.write(data)
+
+
 def main():
+    bmp_seeds()
     diagonal_rows_seeds()
     os.makedirs(OUT, exist_ok=True)
     stored = zipfile.ZIP_STORED

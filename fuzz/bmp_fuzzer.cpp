@@ -1,0 +1,183 @@
+// Arbitrary bytes as a BMP entry, through the portable code of both ways of building a
+// bitmap. The bytes are stored as the one entry of an archive and loaded as
+// UnzipBitmap loads them (LoadBmp, GetBmpBits / GetBmpData, the header checks of each
+// path); each accepted entry is then converted into a block of exactly the bitmap's
+// memory, as the DIB section would hold it. Besides the sanitizers' findings, an input
+// fails when a converter reports more pixels than the bitmap has, or when two
+// conversions that must agree do not: the 5-5-5 shift against the bit-field
+// arithmetic with the 5-5-5 masks, and the 5-6-5 block copy against the bit-field
+// arithmetic with the 5-6-5 masks.
+#include <zipgfx.h>
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bitmap/bmp_convert.h"
+#include "bitmap/bmp_header.h"
+#include "bitmap/unzip_bmp.h"
+#include "heap_file_mapping.h"
+#include "memory_file.h"
+
+namespace {
+
+using zipgfx::BmpCheck;
+using zipgfx::BmpHeader;
+using zipgfx::BmpLayout;
+using zipgfx::BmpPath;
+using zipgfx::ByteReader;
+using zipgfx::Pixel565;
+using zipgfx::PixelSpan;
+
+// Bitmaps above this size are not converted here (the checks still run on them).
+constexpr std::uint32_t kMaxResultBytes = 64u << 20;
+
+void Append16(std::vector<std::uint8_t>* out, std::uint32_t value) {
+  out->push_back(static_cast<std::uint8_t>(value));
+  out->push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void Append32(std::vector<std::uint8_t>* out, std::uint32_t value) {
+  Append16(out, value & 0xFFFF);
+  Append16(out, value >> 16);
+}
+
+// An archive of one stored entry named "image.bmp" holding data.
+std::vector<std::uint8_t> StoreAsEntry(const std::uint8_t* data, std::size_t size) {
+  static const char kName[] = "image.bmp";
+  const std::uint32_t nameLength = sizeof kName - 1;
+  const auto crc = static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+  const auto length = static_cast<std::uint32_t>(size);
+  std::vector<std::uint8_t> out;
+  out.reserve(size + 128);
+  for (bool central : {false, true}) {
+    if (central) {
+      Append32(&out, 0x02014b50);
+      Append16(&out, 20);  // version made by
+    } else {
+      Append32(&out, 0x04034b50);
+    }
+    Append16(&out, 20);  // version needed
+    Append16(&out, 0);   // flags
+    Append16(&out, 0);   // stored
+    Append32(&out, 0);   // time and date
+    Append32(&out, crc);
+    Append32(&out, length);
+    Append32(&out, length);
+    Append16(&out, nameLength);
+    Append16(&out, 0);  // extra field
+    if (central) {
+      Append16(&out, 0);  // comment
+      Append16(&out, 0);  // disk
+      Append16(&out, 0);  // internal attributes
+      Append32(&out, 0);  // external attributes
+      Append32(&out, 0);  // local header offset
+    }
+    out.insert(out.end(), kName, kName + nameLength);
+    if (!central) out.insert(out.end(), data, data + size);
+  }
+  const auto directoryOffset = static_cast<std::uint32_t>(30 + nameLength + size);
+  const auto directorySize = static_cast<std::uint32_t>(out.size()) - directoryOffset;
+  Append32(&out, 0x06054b50);
+  Append32(&out, 0);  // disks
+  Append16(&out, 1);
+  Append16(&out, 1);
+  Append32(&out, directorySize);
+  Append32(&out, directoryOffset);
+  Append16(&out, 0);
+  return out;
+}
+
+// The bitmap's memory, exactly resultSize bytes, so that a write past it is seen.
+struct Bitmap {
+  std::vector<Pixel565> pixels;
+  PixelSpan Span() { return PixelSpan{pixels.data(), pixels.size()}; }
+};
+
+bool MakeBitmap(const BmpHeader& header, Bitmap* bitmap) {
+  if (header.resultSize > kMaxResultBytes || header.resultSize % sizeof(Pixel565) != 0) return false;
+  bitmap->pixels.assign(header.resultSize / sizeof(Pixel565), 0xA5A5);
+  return true;
+}
+
+void CheckCount(std::size_t written, const Bitmap& bitmap) {
+  if (written > bitmap.pixels.size()) __builtin_trap();
+}
+
+// The first n pixels of a and b agree, n the smaller count.
+void CheckAgree(const Bitmap& a, std::size_t countA, const Bitmap& b, std::size_t countB) {
+  const std::size_t n = countA < countB ? countA : countB;
+  if (n > 0 && std::memcmp(a.pixels.data(), b.pixels.data(), n * sizeof(Pixel565)) != 0) __builtin_trap();
+}
+
+void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
+  const ByteReader entry = object->KeptEntry();
+  BmpHeader header;
+
+  // The raw path: the entry's rows as they are, when GetBmpBits hands them over.
+  if (object->GetBmpBits() != nullptr && ReadBmpHeader(entry, BmpPath::kRaw, &header) == BmpCheck::kOk) {
+    Bitmap bitmap;
+    if (MakeBitmap(header, &bitmap)) CheckCount(FillRawBmpPixels(header, entry, bitmap.Span()), bitmap);
+  }
+
+  // The converted path.
+  if (object->GetBmpData() == nullptr || ReadBmpHeader(entry, BmpPath::kConverted, &header) != BmpCheck::kOk) return;
+  // Layouts that are not converted write nothing: the bitmap's memory is then handed
+  // over as a null pointer with the bitmap's pixel count, which any write would hit.
+  if (header.layout == BmpLayout::kUnconverted) {
+    const PixelSpan nowhere{nullptr, header.resultSize / sizeof(Pixel565)};
+    if (ConvertBmpPixels(header, entry, nowhere) != 0) __builtin_trap();
+    return;
+  }
+  Bitmap converted;
+  if (!MakeBitmap(header, &converted)) return;
+  const std::size_t written = ConvertBmpPixels(header, entry, converted.Span());
+  CheckCount(written, converted);
+
+  const ByteReader rows = zipgfx::PixelRowsOf(header, entry);
+  if (header.layout == BmpLayout::kShift555) {
+    Bitmap shifted, arithmetic;
+    MakeBitmap(header, &shifted);
+    MakeBitmap(header, &arithmetic);
+    const std::size_t byShift = zipgfx::Convert555Rows(header, rows, shifted.Span());
+    const std::size_t byFields = zipgfx::ConvertBitFieldRows(
+        header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask555, zipgfx::kGreenMask555, zipgfx::kBlueMask555), rows,
+        arithmetic.Span());
+    CheckCount(byShift, shifted);
+    CheckCount(byFields, arithmetic);
+    CheckAgree(shifted, byShift, arithmetic, byFields);
+  } else if (header.layout == BmpLayout::kCopy565) {
+    Bitmap arithmetic;
+    MakeBitmap(header, &arithmetic);
+    const std::size_t byFields = zipgfx::ConvertBitFieldRows(
+        header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask565, zipgfx::kGreenMask565, zipgfx::kBlueMask565), rows,
+        arithmetic.Span());
+    CheckCount(byFields, arithmetic);
+    CheckAgree(converted, written, arithmetic, byFields);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static zipgfx_fuzz::MemoryFile file;
+  const std::vector<std::uint8_t> archive = StoreAsEntry(data, size);
+  file.Write(archive.data(), archive.size());
+
+  HZIPARCHIVE handle = OpenZipFile(file.Path());
+  if (handle == nullptr) __builtin_trap();  // the wrapping is always a good archive
+  auto* object = reinterpret_cast<zipgfx::CUnzipBmp*>(handle);
+  static const WCHAR kName[] = u"IMAGE.bmp";
+  LONG width = 1, height = 1;
+  if (object->LoadBmp(kName, &width, &height)) {
+    ConvertOnBothPaths(object);
+  } else if (width != 0 || height != 0) {
+    __builtin_trap();
+  }
+  // The kept entry is replaced by the next load and released with the archive.
+  object->LoadBmp(kName, &width, &height);
+  CloseZipFile(handle);
+  if (zipgfx_fuzz::CountOpenMappingObjects() != 0) __builtin_trap();
+  return 0;
+}
