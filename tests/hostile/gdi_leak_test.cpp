@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ TEST(GdiLeaks, EveryGradientTypeManyTimesLeavesNoGraphicsObject) {
       {"bottom above top", {0, 30, 20, 10}},
       // Too large for any scratch bitmap: the average-colour fallback.
       {"100000 x 100000", {0, 0, 100000, 100000}},
+      {"the whole coordinate range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+      {"at the largest coordinates", {INT32_MAX - 3, INT32_MAX - 2, INT32_MAX, INT32_MAX}},
   };
   auto paintAll = [&] {
     for (const Fill& fill : fills) {
@@ -75,7 +78,7 @@ TEST(GdiLeaks, EveryGradientTypeManyTimesLeavesNoGraphicsObject) {
   const DWORD before = CountGdiObjects();
   ASSERT_GT(before, 0u) << "cannot count graphics objects";
   for (int round = 0; round < 200; ++round) paintAll();
-  EXPECT_EQ(CountGdiObjects(), before) << "after 200 rounds of 9 rectangles x 11 types";
+  EXPECT_EQ(CountGdiObjects(), before) << "after 200 rounds of " << fills.size() << " rectangles x 11 types";
 }
 
 }  // namespace
