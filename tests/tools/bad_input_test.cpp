@@ -14,7 +14,7 @@ namespace sample = zipgfx::sample;
 
 struct BadCase {
   const char* label;
-  std::vector<std::string> arguments;  // OUT, SAMPLE, DAMAGED and NOTZIP are replaced
+  std::vector<std::string> arguments;  // OUT, SAMPLE, DAMAGED, NOTZIP, SHORTBMP are replaced
   DWORD exitCode;
   const char* message;  // what standard error must hold
 };
@@ -29,6 +29,12 @@ class BadInput : public ::testing::Test {
     Put32(&damaged, layout.localHeaderOffsets[0] + 14, crc);
     Put32(&damaged, layout.centralHeaderOffsets[0] + 16, crc);
     damaged_ = std::make_unique<TempFile>(damaged);
+    // "BM" and the start of a header, cut off before the pixel rows.
+    Bytes shortBmp = BytesOf("BM");
+    shortBmp.resize(40, 0);
+    Put32(&shortBmp, 18, 16);
+    Put32(&shortBmp, 22, 16);
+    shortBmp_ = std::make_unique<TempFile>(ZipBuilder().Add("short.bmp", shortBmp).Build());
     notZip_ = std::make_unique<TempFile>(BytesOf("plain text, not an archive\n"), ".zip");
   }
 
@@ -39,6 +45,7 @@ class BadInput : public ::testing::Test {
       else if (argument == "SAMPLE") result.push_back(sample::kArchiveName);
       else if (argument == "DAMAGED") result.push_back(damaged_->Path());
       else if (argument == "NOTZIP") result.push_back(notZip_->Path());
+      else if (argument == "SHORTBMP") result.push_back(shortBmp_->Path());
       else result.push_back(argument);
     }
     return result;
@@ -57,6 +64,7 @@ class BadInput : public ::testing::Test {
 
   std::unique_ptr<TempFile> damaged_;
   std::unique_ptr<TempFile> notZip_;
+  std::unique_ptr<TempFile> shortBmp_;
 };
 
 TEST_F(BadInput, ArchivesEntriesAndBitmapsThatFail) {
@@ -75,6 +83,11 @@ TEST_F(BadInput, ArchivesEntriesAndBitmapsThatFail) {
        "cannot extract images/none.bmp"},
       {"bitmap: entry that is no BMP", {"bitmap", "SAMPLE", "readme.txt", "-o", "OUT"}, 1,
        "zipgfx: cannot load readme.txt from archive zipgfx-sample.zip as a bitmap\n"},
+      {"bitmap: BMP cut short", {"bitmap", "SHORTBMP", "short.bmp", "-o", "OUT"}, 1,
+       "cannot load short.bmp from archive tmp/"},
+      {"render: BMP cut short",
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "SHORTBMP", "short.bmp", "0", "0"}, 1,
+       "cannot load short.bmp from archive tmp/"},
       {"bitmap: damaged entry", {"bitmap", "DAMAGED", "data.txt", "-o", "OUT"}, 1, "cannot extract data.txt"},
       {"render: missing archive",
        {"render", "-o", "OUT", "--size", "8x8", "--image", "tmp/no-such.zip", "a.bmp", "0", "0"}, 1,
