@@ -41,7 +41,7 @@ constexpr wchar_t kHelp[] =
     L"  --source        DrawImage2          DrawImageTransparent2           DrawImageTransparentEx2\n"
     L"  --clip          DrawImageWithClip   DrawImageTransparentWithClip    DrawImageTransparentExWithClip\n";
 
-struct Rectangle {
+struct Area {
   int x = 0;
   int y = 0;
   int width = 0;
@@ -53,7 +53,7 @@ struct GradientLayer {
   COLORREF first = 0;
   COLORREF second = 0;
   bool wholePicture = true;
-  Rectangle area;
+  Area area;
 };
 
 enum class Transparency { kOpaque, kCornerKey, kGivenKey };
@@ -67,11 +67,11 @@ struct ImageLayer {
   int width = 0;
   int height = 0;
   bool hasSource = false;
-  Rectangle source;
+  Area source;
   Transparency transparency = Transparency::kOpaque;
   COLORREF key = 0;
   bool hasClip = false;
-  Rectangle clip;
+  Area clip;
 };
 
 using Layer = std::variant<GradientLayer, ImageLayer>;
@@ -84,8 +84,8 @@ struct RenderRequest {
 };
 
 // Takes four integers; the caller has checked that they follow.
-Rectangle TakeRectangle(ArgumentCursor* cursor) {
-  Rectangle r;
+Area TakeArea(ArgumentCursor* cursor) {
+  Area r;
   ParseInteger(cursor->Take(), &r.x);
   ParseInteger(cursor->Take(), &r.y);
   ParseInteger(cursor->Take(), &r.width);
@@ -93,10 +93,15 @@ Rectangle TakeRectangle(ArgumentCursor* cursor) {
   return r;
 }
 
-bool FitsInRect(const Rectangle& r) {
+bool FitsInRectCoordinates(const Area& r) {
   const std::int64_t right = std::int64_t{r.x} + r.width;
   const std::int64_t bottom = std::int64_t{r.y} + r.height;
   return right >= INT32_MIN && right <= INT32_MAX && bottom >= INT32_MIN && bottom <= INT32_MAX;
+}
+
+bool Refuse(std::wstring* message, const std::wstring& text) {
+  *message = text;
+  return false;
 }
 
 // Reads the command line into request; on a mistake message says what it is.
@@ -110,48 +115,46 @@ bool ParseRender(const Arguments& arguments, RenderRequest* request, bool* help,
       *help = true;
       return true;
     } else if (argument == L"-o" || argument == L"--output") {
-      if (cursor.AtEnd()) return *message = argument + L" needs a FILE", false;
-      if (hasOutput) return *message = L"more than one output file", false;
+      if (cursor.AtEnd()) return Refuse(message, argument + L" needs a FILE");
+      if (hasOutput) return Refuse(message, L"more than one output file");
       request->output = cursor.Take();
       hasOutput = true;
     } else if (argument == L"--size") {
-      if (cursor.AtEnd()) return *message = L"--size needs WxH", false;
-      if (hasSize) return *message = L"more than one --size", false;
+      if (cursor.AtEnd()) return Refuse(message, L"--size needs WxH");
+      if (hasSize) return Refuse(message, L"more than one --size");
       const std::wstring& size = cursor.Take();
       if (!ParseSize(size, &request->width, &request->height)) {
-        return *message = L"bad size " + size + L": expected WxH, each from 1 to " + std::to_wstring(kMaxPictureSide) +
-                          L", e.g. 640x480",
-               false;
+        return Refuse(message, L"bad size " + size + L": expected WxH, each from 1 to " +
+                                   std::to_wstring(kMaxPictureSide) + L", e.g. 640x480");
       }
       hasSize = true;
     } else if (argument == L"--gradient") {
-      if (!cursor.Has(3)) return *message = L"--gradient needs TYPE C1 C2", false;
+      if (!cursor.Has(3)) return Refuse(message, L"--gradient needs TYPE C1 C2");
       GradientLayer gradient;
       const std::wstring& type = cursor.Take();
       if (!ParseInteger(type, &gradient.type) || gradient.type < 1 || gradient.type > 9) {
-        return *message = L"bad gradient type " + type + L": expected 1 to 9", false;
+        return Refuse(message, L"bad gradient type " + type + L": expected 1 to 9");
       }
       for (COLORREF* colour : {&gradient.first, &gradient.second}) {
         const std::wstring& text = cursor.Take();
-        if (!ParseColour(text, colour)) return *message = L"bad colour " + text + L": expected #RRGGBB", false;
+        if (!ParseColour(text, colour)) return Refuse(message, L"bad colour " + text + L": expected #RRGGBB");
       }
       if (cursor.IntegersFollow(4)) {
         gradient.wholePicture = false;
-        gradient.area = TakeRectangle(&cursor);
-        if (!FitsInRect(gradient.area)) return *message = L"--gradient's rectangle reaches too far", false;
+        gradient.area = TakeArea(&cursor);
+        if (!FitsInRectCoordinates(gradient.area)) return Refuse(message, L"--gradient's rectangle reaches too far");
       } else if (cursor.IntegersFollow(1)) {
-        return *message = L"--gradient's rectangle needs X Y W H", false;
+        return Refuse(message, L"--gradient's rectangle needs X Y W H");
       }
       request->layers.emplace_back(gradient);
     } else if (argument == L"--image") {
-      if (!cursor.Has(4)) return *message = L"--image needs ARCHIVE ENTRY X Y", false;
+      if (!cursor.Has(4)) return Refuse(message, L"--image needs ARCHIVE ENTRY X Y");
       ImageLayer layer;
       layer.archive = cursor.Take();
       layer.entry = cursor.Take();
       if (!cursor.IntegersFollow(2)) {
-        return *message = L"--image needs whole numbers X Y after ARCHIVE ENTRY, not " + cursor.Peek() + L" " +
-                          cursor.Peek(1),
-               false;
+        return Refuse(message, L"--image needs whole numbers X Y after ARCHIVE ENTRY, not " + cursor.Peek() + L" " +
+                                   cursor.Peek(1));
       }
       ParseInteger(cursor.Take(), &layer.x);
       ParseInteger(cursor.Take(), &layer.y);
@@ -160,42 +163,42 @@ bool ParseRender(const Arguments& arguments, RenderRequest* request, bool* help,
         ParseInteger(cursor.Take(), &layer.width);
         ParseInteger(cursor.Take(), &layer.height);
       } else if (cursor.IntegersFollow(1)) {
-        return *message = L"--image's size needs W and H", false;
+        return Refuse(message, L"--image's size needs W and H");
       }
       request->layers.emplace_back(layer);
     } else if (argument == L"--source" || argument == L"--clip") {
-      if (image == nullptr) return *message = argument + L" must follow an --image", false;
-      if (!cursor.IntegersFollow(4)) return *message = argument + L" needs four whole numbers X Y W H", false;
+      if (image == nullptr) return Refuse(message, argument + L" must follow an --image");
+      if (!cursor.IntegersFollow(4)) return Refuse(message, argument + L" needs four whole numbers X Y W H");
       bool& has = argument == L"--source" ? image->hasSource : image->hasClip;
-      if (has) return *message = L"more than one " + argument + L" for one --image", false;
+      if (has) return Refuse(message, L"more than one " + argument + L" for one --image");
       has = true;
-      (argument == L"--source" ? image->source : image->clip) = TakeRectangle(&cursor);
+      (argument == L"--source" ? image->source : image->clip) = TakeArea(&cursor);
     } else if (argument == L"--transparent" || argument == L"--key") {
-      if (image == nullptr) return *message = argument + L" must follow an --image", false;
+      if (image == nullptr) return Refuse(message, argument + L" must follow an --image");
       if (image->transparency != Transparency::kOpaque) {
-        return *message = L"one --image takes one of --transparent and --key", false;
+        return Refuse(message, L"one --image takes one of --transparent and --key");
       }
       if (argument == L"--transparent") {
         image->transparency = Transparency::kCornerKey;
       } else {
-        if (cursor.AtEnd()) return *message = L"--key needs a colour #RRGGBB", false;
+        if (cursor.AtEnd()) return Refuse(message, L"--key needs a colour #RRGGBB");
         const std::wstring& text = cursor.Take();
-        if (!ParseColour(text, &image->key)) return *message = L"bad colour " + text + L": expected #RRGGBB", false;
+        if (!ParseColour(text, &image->key)) return Refuse(message, L"bad colour " + text + L": expected #RRGGBB");
         image->transparency = Transparency::kGivenKey;
       }
     } else if (argument.size() > 1 && argument[0] == L'-') {
-      return *message = L"unknown option " + argument, false;
+      return Refuse(message, L"unknown option " + argument);
     } else {
-      return *message = L"unexpected argument " + argument, false;
+      return Refuse(message, L"unexpected argument " + argument);
     }
   }
-  if (!hasOutput) return *message = L"needs -o OUT.bmp", false;
-  if (!hasSize) return *message = L"needs --size WxH", false;
+  if (!hasOutput) return Refuse(message, L"needs -o OUT.bmp");
+  if (!hasSize) return Refuse(message, L"needs --size WxH");
   return true;
 }
 
 void PaintGradient(const Exports& exports, HDC dc, const GradientLayer& layer, int width, int height) {
-  const Rectangle area = layer.wholePicture ? Rectangle{0, 0, width, height} : layer.area;
+  const Area area = layer.wholePicture ? Area{0, 0, width, height} : layer.area;
   const RECT rect{area.x, area.y, area.x + area.width, area.y + area.height};
   exports.gradientFillRect(dc, &rect, layer.first, layer.second, layer.type);
 }
@@ -209,13 +212,13 @@ bool PaintImage(const Exports& exports, HDC dc, const ImageLayer& layer, std::ws
       LoadBitmapEntry(exports, archive.get(), layer.archive, layer.entry, true, &reportedWidth, &reportedHeight, error);
   if (!bitmap) return false;
 
-  const Rectangle source = layer.hasSource ? layer.source
-                                           : Rectangle{0, 0, static_cast<int>(reportedWidth < 0 ? -reportedWidth : reportedWidth),
-                                                       static_cast<int>(reportedHeight < 0 ? -reportedHeight : reportedHeight)};
+  const int bitmapWidth = static_cast<int>(reportedWidth < 0 ? -reportedWidth : reportedWidth);
+  const int bitmapHeight = static_cast<int>(reportedHeight < 0 ? -reportedHeight : reportedHeight);
+  const Area source = layer.hasSource ? layer.source : Area{0, 0, bitmapWidth, bitmapHeight};
   const int w = layer.hasSize ? layer.width : source.width;
   const int h = layer.hasSize ? layer.height : source.height;
-  const Rectangle& s = source;
-  const Rectangle& c = layer.clip;
+  const Area& s = source;
+  const Area& c = layer.clip;
   HBITMAP b = bitmap.get();
   switch (layer.transparency) {
     case Transparency::kOpaque:
