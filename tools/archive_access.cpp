@@ -17,10 +17,11 @@ Buffer ExtractEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstr
   return buffer;
 }
 
-Bitmap LoadBitmapEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstring& path,
-                       const std::wstring& entry, bool convert, LONG* width, LONG* height, std::wstring* error) {
+Bitmap LoadBitmapEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstring& path, const std::wstring& entry,
+                       bool convert, LONG* width, LONG* height, std::wstring* error) {
   DWORD size = 0;
-  if (!ExtractEntry(exports, archive, path, entry, &size, error)) return Bitmap(nullptr, BitmapCloser{exports.closeBitmap});
+  if (!ExtractEntry(exports, archive, path, entry, &size, error))
+    return Bitmap(nullptr, BitmapCloser{exports.closeBitmap});
   Bitmap bitmap(exports.unzipBitmap(archive, entry.c_str(), width, height, convert ? TRUE : FALSE),
                 BitmapCloser{exports.closeBitmap});
   if (!bitmap) *error = L"cannot load " + entry + L" from archive " + path + L" as a bitmap";

@@ -15,7 +15,7 @@ Buffer ExtractEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstr
 
 // UnzipBitmap with the conversion flag convert. The entry is extracted first, so
 // that a missing entry is told from one that is not a BMP the library loads.
-Bitmap LoadBitmapEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstring& path,
-                       const std::wstring& entry, bool convert, LONG* width, LONG* height, std::wstring* error);
+Bitmap LoadBitmapEntry(const Exports& exports, HZIPARCHIVE archive, const std::wstring& path, const std::wstring& entry,
+                       bool convert, LONG* width, LONG* height, std::wstring* error);
 
 }  // namespace zipgfx::tool

@@ -56,8 +56,8 @@ bool ParseSize(const std::wstring& text, int* width, int* height) {
   if (x == std::wstring::npos) return false;
   std::int64_t w = 0;
   std::int64_t h = 0;
-  if (!ParseUnsigned(text, 0, x, kMaxPictureSide, &w) || !ParseUnsigned(text, x + 1, text.size(), kMaxPictureSide, &h) ||
-      w < 1 || h < 1) {
+  if (!ParseUnsigned(text, 0, x, kMaxPictureSide, &w) ||
+      !ParseUnsigned(text, x + 1, text.size(), kMaxPictureSide, &h) || w < 1 || h < 1) {
     return false;
   }
   *width = static_cast<int>(w);

@@ -3,8 +3,8 @@
 
 #include "archive_access.h"
 #include "arguments.h"
-#include "bmp_file.h"
 #include "bitmap/gdi_objects.h"
+#include "bmp_file.h"
 #include "commands.h"
 #include "output.h"
 
@@ -44,8 +44,8 @@ bool ReadPixels565(HBITMAP bitmap, int width, int height, std::vector<std::uint1
   pixels->assign(static_cast<std::size_t>(*pitch) * height, 0);
   zipgfx::MemoryDC dc(nullptr);
   if (!dc) return false;
-  return GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels->data(),
-                   reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) == height;
+  return GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels->data(), reinterpret_cast<BITMAPINFO*>(&info),
+                   DIB_RGB_COLORS) == height;
 }
 
 }  // namespace

@@ -30,20 +30,17 @@ void PrintTo(DWORD stream, const std::wstring& text) {
   WriteAll(handle, reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
 }
 
-std::wstring SystemMessage(DWORD code) {
-  return L"error " + std::to_wstring(code);
-}
+std::wstring SystemMessage(DWORD code) { return L"error " + std::to_wstring(code); }
 
 }  // namespace
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(length > 0 ? length : 0, '\0');
   if (length > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length, nullptr, nullptr);
   }
   return utf8;
 }
@@ -58,7 +55,8 @@ bool WriteStandardOutput(const std::uint8_t* data, std::size_t size) {
 }
 
 bool WriteWholeFile(const std::wstring& path, const Bytes& bytes, std::wstring* error) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = L"cannot create " + path + L" (" + SystemMessage(GetLastError()) + L")";
     return false;

@@ -223,7 +223,8 @@ bool PaintImage(const Exports& exports, HDC dc, const ImageLayer& layer, std::ws
   switch (layer.transparency) {
     case Transparency::kOpaque:
       if (layer.hasClip) {
-        exports.drawImageWithClip(b, dc, layer.x, layer.y, w, h, s.x, s.y, s.width, s.height, c.x, c.y, c.width, c.height);
+        exports.drawImageWithClip(b, dc, layer.x, layer.y, w, h, s.x, s.y, s.width, s.height, c.x, c.y, c.width,
+                                  c.height);
       } else if (layer.hasSource) {
         exports.drawImage2(b, dc, layer.x, layer.y, w, h, s.x, s.y, s.width, s.height);
       } else {
@@ -282,8 +283,8 @@ int RunRender(const Arguments& arguments) {
   info.bmiHeader.biCompression = BI_RGB;
   zipgfx::MemoryDC dc(nullptr);
   void* bits = nullptr;
-  zipgfx::GdiObject<HBITMAP> picture(
-      dc ? CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
+  zipgfx::GdiObject<HBITMAP> picture(dc ? CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                                        : nullptr);
   if (!picture || bits == nullptr) {
     return ReportFailure(L"cannot make a picture of " + std::to_wstring(request.width) + L"x" +
                          std::to_wstring(request.height));
