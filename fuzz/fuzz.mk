@@ -2,7 +2,8 @@
 # after the other (`make -j3 fuzz` runs them side by side); `make fuzz-archive` runs
 # one. New inputs and crashes go to build/native/fuzz/long/<target>, never into the
 # committed corpus; a crash fails the run. FUZZ_OPTIONS passes libFuzzer options
-# through, for instance FUZZ_OPTIONS=-jobs=2.
+# through, for instance FUZZ_OPTIONS="-jobs=2 -workers=2" (their logs go to the same
+# folder).
 FUZZ_SECONDS ?= 600
 FUZZ_OPTIONS ?=
 FUZZ_TARGETS := $(patsubst fuzz/corpus/%,%,$(wildcard fuzz/corpus/*))

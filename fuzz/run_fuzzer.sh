@@ -6,6 +6,11 @@
 set -eu
 program=$1 seconds=$2 work=$3 fuzzdir=$4 name=$5
 shift 5
+mkdir -p "$work"
+# Absolute paths, because the run happens in WORKDIR: with -jobs, libFuzzer writes its
+# fuzz-N.log files into the current folder.
+program=$(realpath "$program") work=$(realpath "$work") fuzzdir=$(realpath "$fuzzdir")
+cd "$work"
 
 corpus=$fuzzdir/corpus/$name
 regressions=$fuzzdir/regressions/$name
