@@ -183,9 +183,15 @@ void LibzipExtract(benchmark::State& state, const std::string& archivePath, cons
 
 // --- many small entries -----------------------------------------------------------
 
+// The names a host would ask for, in an order of its own: a fixed shuffle, so that no
+// look-up finds its entry next to the one before.
 struct NameSet {
   explicit NameSet(std::uint32_t count) {
-    for (std::uint32_t index = 0; index < count; ++index) {
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t index = 0; index < count; ++index) order[index] = index;
+    Random random(count);
+    for (std::uint32_t i = count; i > 1; --i) std::swap(order[i - 1], order[random.Below(i)]);
+    for (std::uint32_t index : order) {
       stored.push_back(SmallEntryName(index));
       swapped.push_back(SwapCase(stored.back()));
       swappedWide.push_back(Widen(swapped.back()));

@@ -85,7 +85,9 @@ double ToNanoseconds(double value, const std::string& unit) {
 
 std::string FormatTime(double nanoseconds) {
   char text[32];
-  if (nanoseconds >= 1e9) {
+  if (nanoseconds >= 3600e9) {
+    std::snprintf(text, sizeof text, "%.1f h", nanoseconds / 3600e9);
+  } else if (nanoseconds >= 1e9) {
     std::snprintf(text, sizeof text, "%.2f s", nanoseconds / 1e9);
   } else if (nanoseconds >= 1e6) {
     std::snprintf(text, sizeof text, "%.*f ms", nanoseconds >= 1e8 ? 0 : nanoseconds >= 1e7 ? 1 : 2, nanoseconds / 1e6);
