@@ -1,15 +1,30 @@
 #include "bitmap/unzip_bmp.h"
 
+#include "bitmap/bmp_header.h"
+
 namespace zipgfx {
 
 // The kept entry goes first, then the CUnzip part releases the archive.
 CUnzipBmp::~CUnzipBmp() { FreeBmp(); }
 
-BOOL CUnzipBmp::LoadBmp(LPCWSTR, LONG* width, LONG* height) {
+BOOL CUnzipBmp::LoadBmp(LPCWSTR name, LONG* width, LONG* height) {
   *width = 0;
   *height = 0;
   FreeBmp();
-  return FALSE;
+  if (!IsMapped()) return FALSE;
+  DWORD size = 0;
+  keptBmp_.reset(ExtractFile(name, &size));
+  if (!keptBmp_) return FALSE;
+  keptBmpSize_ = size;
+  // Width and height are only read from an entry that holds the whole header.
+  const ByteReader entry = KeptEntry();
+  if (!HasBmpSignature(entry) || !entry.Contains(0, kBmpRowsOffset)) return FALSE;
+  std::int32_t storedWidth = 0, storedHeight = 0;
+  entry.ReadS32(kBmpWidth, &storedWidth);
+  entry.ReadS32(kBmpHeight, &storedHeight);
+  *width = storedWidth;
+  *height = storedHeight;
+  return TRUE;
 }
 
 void CUnzipBmp::FreeBmp() {
@@ -19,6 +34,14 @@ void CUnzipBmp::FreeBmp() {
 
 const BYTE* CUnzipBmp::GetBmpData() const { return keptBmp_.get(); }
 
-const BYTE* CUnzipBmp::GetBmpBits() const { return nullptr; }
+const BYTE* CUnzipBmp::GetBmpBits() const {
+  if (!IsMapped() || !keptBmp_) return nullptr;
+  BmpHeader header;
+  if (ParseBmpHeader(KeptEntry(), &header) != BmpCheck::kOk) return nullptr;
+  if (header.layout == BmpLayout::kUnconverted || header.pixelOffset >= keptBmpSize_) return nullptr;
+  return keptBmp_.get() + header.pixelOffset;
+}
+
+ByteReader CUnzipBmp::KeptEntry() const { return ByteReader(keptBmp_.get(), keptBmp_ ? keptBmpSize_ : 0); }
 
 }  // namespace zipgfx

@@ -15,13 +15,19 @@ class CUnzipBmp : public CUnzip {
 
   // Extracts the BMP entry name and keeps it; width and height receive biWidth and
   // biHeight. False (both 0) when the archive is not open, the entry does not
-  // extract or does not begin with "BM".
+  // extract, does not begin with "BM" or is shorter than the 54 bytes of its headers.
+  // A refused entry stays kept until the next load or release.
   virtual BOOL LoadBmp(LPCWSTR name, LONG* width, LONG* height);
   virtual void FreeBmp();
   // The kept BMP entry, or null.
   virtual const BYTE* GetBmpData() const;
-  // The first pixel row of the kept entry when it can be handed over as 16-bit rows.
+  // The first pixel row of the kept entry when it holds 16-bit rows or 24-bit BI_RGB
+  // rows; null when the archive is not open or the header does not check out.
   virtual const BYTE* GetBmpBits() const;
+
+  // The kept entry with its length, for reads that must stay inside it; empty when
+  // nothing is kept.
+  ByteReader KeptEntry() const;
 
  private:
   struct ReleaseExtractedBuffer {

@@ -12,6 +12,17 @@
 #include <new>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZIPGFX_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ZIPGFX_ADDRESS_SANITIZER 1
+#endif
+#if defined(ZIPGFX_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
@@ -75,6 +86,23 @@ bool PathToUtf8(LPCWSTR path, std::string* out) {
     }
   }
   return true;
+}
+
+// The bytes after the file's end up to the end of its last page are mapped (as zeros),
+// so a read past the end would go unnoticed; under AddressSanitizer they are poisoned.
+void SetViewTailPoisoned(const void* view, std::size_t bytes, bool poisoned) {
+#if defined(ZIPGFX_ADDRESS_SANITIZER)
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t tail = (page - bytes % page) % page;
+  const char* end = static_cast<const char*>(view) + bytes;
+  if (poisoned) {
+    ASAN_POISON_MEMORY_REGION(end, tail);
+  } else {
+    ASAN_UNPOISON_MEMORY_REGION(end, tail);
+  }
+#else
+  (void)view, (void)bytes, (void)poisoned;
+#endif
 }
 
 }  // namespace
@@ -157,6 +185,7 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
     SetLastError(ErrorFromErrno(errno));
     return nullptr;
   }
+  SetViewTailPoisoned(view, bytes, true);
   std::lock_guard<std::mutex> guard(viewsLock);
   MappedViews()[view] = bytes;
   return view;
@@ -174,6 +203,7 @@ BOOL UnmapViewOfFile(LPCVOID view) {
     bytes = found->second;
     MappedViews().erase(found);
   }
+  SetViewTailPoisoned(view, bytes, false);
   return munmap(const_cast<void*>(view), bytes) == 0 ? TRUE : FALSE;
 }
 

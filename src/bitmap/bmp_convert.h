@@ -1,0 +1,89 @@
+// The conversions of stored BMP rows into 5-6-5 pixels, one per layout, free of any
+// graphics call so that they run (and are checked) anywhere. Each takes the entry's
+// pixel data as a bounds-checked source and the bitmap's memory as a destination
+// span, and converts only the rows that lie wholly inside both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/byte_reader.h"
+#include "bitmap/bmp_header.h"
+
+namespace zipgfx {
+
+// Red in bits 11-15, green in 5-10, blue in 0-4.
+using Pixel565 = std::uint16_t;
+
+// The bitmap's memory: count pixels from data on.
+struct PixelSpan {
+  Pixel565* data = nullptr;
+  std::size_t count = 0;
+};
+
+// One channel of a 16-bit bit-field layout: the 8-bit value is
+// ((v & mask) >> shift) << widen >> narrow, in its low 8 bits. A mask of up to 8 set
+// bits is widened to 8 bits; one of more keeps its top 8 bits.
+struct ChannelScale {
+  std::uint32_t mask = 0;
+  std::uint8_t shift = 0;   // index of the mask's lowest set bit
+  std::uint8_t widen = 0;   // 8 - set bits, when that is positive
+  std::uint8_t narrow = 0;  // set bits - 8, when that is positive
+};
+
+struct BitFieldScales {
+  ChannelScale red;
+  ChannelScale green;
+  ChannelScale blue;
+};
+
+ChannelScale MakeChannelScale(std::uint32_t mask);
+BitFieldScales MakeBitFieldScales(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
+
+inline std::uint32_t ScaleChannel(const ChannelScale& channel, std::uint32_t value) {
+  return ((value & channel.mask) >> channel.shift << channel.widen >> channel.narrow) & 0xFF;
+}
+
+// 8-bit channels to a 5-6-5 pixel: the top 5, 6 and 5 bits.
+inline Pixel565 PackPixel565(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return static_cast<Pixel565>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
+}
+
+inline Pixel565 ConvertBitFieldPixel(const BitFieldScales& scales, std::uint16_t value) {
+  return PackPixel565(ScaleChannel(scales.red, value), ScaleChannel(scales.green, value),
+                      ScaleChannel(scales.blue, value));
+}
+
+// 5-5-5 to 5-6-5: red and green move up one bit, green gains a low bit of 0, as the
+// bit-field conversion with the 5-5-5 masks would give.
+inline Pixel565 Convert555Pixel(std::uint16_t value) {
+  return static_cast<Pixel565>((value & 0x7FE0) << 1 | (value & 0x001F));
+}
+
+// The converters. source holds the pixel data from the first stored row on;
+// header gives the rows' geometry. Each returns the number of pixels written.
+
+// Copies min(length, source size, destination bytes) bytes unchanged.
+std::size_t CopyPixelBlock(const ByteReader& source, std::size_t length, PixelSpan destination);
+// 16-bit 5-5-5 rows, each of the even width's pixels (an odd width's last column
+// comes from the row's padding bytes).
+std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
+// 16-bit rows of any channel masks, with the scales computed once.
+std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
+                                PixelSpan destination);
+// 24-bit rows of blue, green, red bytes. The extra column of an odd width repeats
+// the row's last pixel, so that scaling the even width shows no dark seam.
+std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
+
+// The source of a checked header's pixel rows inside its entry.
+ByteReader PixelRowsOf(const BmpHeader& header, const ByteReader& entry);
+
+// Fills the bitmap of the converted path: the 5-6-5 block copy of the image size,
+// or the layout's conversion; nothing for layouts that are not converted.
+std::size_t ConvertBmpPixels(const BmpHeader& header, const ByteReader& entry, PixelSpan destination);
+
+// Fills the bitmap of the raw path: 16-bit rows copied unconverted in one block,
+// 24-bit rows packed as on the converted path.
+std::size_t FillRawBmpPixels(const BmpHeader& header, const ByteReader& entry, PixelSpan destination);
+
+}  // namespace zipgfx

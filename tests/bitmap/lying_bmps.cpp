@@ -1,0 +1,106 @@
+#include "bitmap/lying_bmps.h"
+
+#include "bitmap/bmp_builder.h"
+#include "support/zip_builder.h"
+
+namespace zipgfx_test {
+
+Bytes Good16(std::int32_t width, std::int32_t height) {
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.rows = Bytes(static_cast<std::size_t>((width + 1) / 2 * 4 * (height < 0 ? -height : height)), 0x42);
+  return MakeBmp(spec);
+}
+
+Bytes Patched32(Bytes bytes, std::size_t offset, std::uint32_t value) {
+  Put32(&bytes, offset, value);
+  return bytes;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<LyingBmp> LyingBmps() {
+  BmpSpec long565;
+  long565.width = 2;
+  long565.height = 2;
+  long565.compression = 3;
+  long565.infoSize = 124;
+  long565.masks = std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F};
+  long565.rows = Bytes(16, 0x42);
+  const Bytes longHeader = MakeBmp(long565);
+
+  BmpSpec rgb24;
+  rgb24.width = 3;
+  rgb24.height = 2;
+  rgb24.bitCount = 24;
+  rgb24.rows = Bytes(24, 0x42);
+  const Bytes good24 = MakeBmp(rgb24);
+
+  Bytes noBm = Good16();
+  noBm[1] = 'A';
+  const Bytes masked = Make565(2, 2, {{1, 2}, {3, 4}});
+
+  return {
+      {"empty entry", Bytes(), kConverted, "no BM signature"},
+      {"no BM", noBm, kConverted, "no BM signature"},
+      {"only BM", BytesOf("BM"), kConverted, "shorter than its headers"},
+      {"53 bytes", Truncated(Good16(), 53), kConverted, "shorter than its headers"},
+      {"bit fields without all masks", Truncated(masked, 65), kConverted, "shorter than its headers"},
+      {"width 0", Patched32(Good16(), kWidthAt, 0), kConverted, "bad dimensions"},
+      {"negative width", Patched32(Good16(), kWidthAt, 0xFFFFFFFE), kConverted, "bad dimensions"},
+      {"height 0", Patched32(Good16(), kHeightAt, 0), kConverted, "bad dimensions"},
+      {"height INT32_MIN", Patched32(Good16(), kHeightAt, 0x80000000), kConverted,
+       "bad dimensions"},
+      {"pixel count 2^32", Patched32(Patched32(Good16(), kWidthAt, 0x10000), kHeightAt, 0x10000),
+       kConverted, "bad dimensions"},
+      {"byte count 2^32", Patched32(Patched32(Good16(), kWidthAt, 0x10000), kHeightAt, 0x8000), kRaw,
+       "bad dimensions"},
+      {"odd width 2^31-1 by 2", Patched32(Patched32(Good16(), kWidthAt, 0x7FFFFFFF), kHeightAt, 2),
+       kConverted, "bad dimensions"},
+      {"24-bit row past 4 GiB", Patched32(good24, kWidthAt, 0x60000000), kConverted,
+       "bad dimensions"},
+      {"height 2^31-1", Patched32(Good16(), kHeightAt, 0x7FFFFFFF), kRaw, "bad dimensions"},
+      {"huge width, rows missing", Patched32(Good16(), kWidthAt, 0x100000), kConverted,
+       "fewer stored rows than the height"},
+      {"huge height, rows missing", Patched32(Good16(), kHeightAt, 0x10000), kRaw,
+       "fewer stored rows than the height"},
+      {"16-bit RLE compression", Patched32(Good16(), kCompressionAt, 1), kConverted,
+       "16-bit rows of unknown compression"},
+      {"16-bit compression 4", Patched32(Good16(), kCompressionAt, 4), kRaw, "16-bit rows of unknown compression"},
+      {"bfOffBits past the end", Patched32(longHeader, kOffBitsAt, 0x7FFFFFF0), kConverted,
+       "pixel offset outside the entry"},
+      {"bfOffBits one past the end", Patched32(longHeader, kOffBitsAt, static_cast<std::uint32_t>(longHeader.size() + 1)),
+       kConverted, "pixel offset outside the entry"},
+      {"bfOffBits inside the header", Patched32(longHeader, kOffBitsAt, 54), kConverted,
+       "pixel offset outside the entry"},
+      {"bfOffBits 0", Patched32(longHeader, kOffBitsAt, 0), kRaw, "pixel offset outside the entry"},
+      {"biSize overflowing", Patched32(longHeader, kInfoSizeAt, 0xFFFFFFF8), kConverted,
+       "pixel offset outside the entry"},
+      {"bfOffBits at the end: no rows", Patched32(longHeader, kOffBitsAt, static_cast<std::uint32_t>(longHeader.size())),
+       kConverted, "fewer stored rows than the height"},
+      {"16-bit last row short", Truncated(Good16(), 54 + 7), kConverted, "fewer stored rows than the height"},
+      {"16-bit last row short, raw", Truncated(Good16(), 54 + 7), kRaw, "fewer stored rows than the height"},
+      {"16-bit rows only", Truncated(Good16(), 54), kRaw, "fewer stored rows than the height"},
+      {"height larger than the rows", Patched32(Good16(), kHeightAt, 3), kConverted,
+       "fewer stored rows than the height"},
+      {"negative height larger than the rows", Patched32(Good16(), kHeightAt, 0xFFFFFFFD), kConverted,
+       "fewer stored rows than the height"},
+      {"24-bit last row's padding missing", Truncated(good24, good24.size() - 1), kConverted,
+       "fewer stored rows than the height"},
+      {"24-bit rows short, raw", Truncated(good24, good24.size() - 12), kRaw, "fewer stored rows than the height"},
+      {"biSizeImage past the data", Patched32(Good16(), kSizeImageAt, 17), kConverted,
+       "biSizeImage too large"},
+      {"biSizeImage 2^32-1", Patched32(Good16(), kSizeImageAt, 0xFFFFFFFF), kConverted,
+       "biSizeImage too large"},
+      {"24-bit biSizeImage past the data", Patched32(good24, kSizeImageAt, 25), kConverted,
+       "biSizeImage too large"},
+      {"negative height, raw", Patched32(Good16(), kHeightAt, 0xFFFFFFFE), kRaw,
+       "negative height on the raw path"},
+  };
+}
+
+}  // namespace zipgfx_test

@@ -1,0 +1,97 @@
+#include "gradient/dib_surface.h"
+
+#include <cstring>
+
+namespace zipgfx_test {
+
+namespace {
+
+struct BitmapInfoWithMasks {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+};
+
+TRIVERTEX Vertex(LONG x, LONG y, COLORREF color) {
+  TRIVERTEX vertex;
+  vertex.x = x;
+  vertex.y = y;
+  vertex.Red = static_cast<COLOR16>((color & 0xFF) << 8);
+  vertex.Green = static_cast<COLOR16>(color & 0xFF00);
+  vertex.Blue = static_cast<COLOR16>(((color >> 16) & 0xFF) << 8);
+  vertex.Alpha = 0x00FF;
+  return vertex;
+}
+
+}  // namespace
+
+DibSurface::DibSurface(int width, int height, Format format)
+    : width_(width), height_(height), format_(format), pitch_(format == k565 ? (width + 1) & ~1 : width) {
+  BitmapInfoWithMasks info = {};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = pitch_;
+  info.header.biHeight = -height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = static_cast<WORD>(format);
+  if (format == k565) {
+    info.header.biCompression = BI_BITFIELDS;
+    info.masks[0] = 0xF800;
+    info.masks[1] = 0x07E0;
+    info.masks[2] = 0x001F;
+  } else {
+    info.header.biCompression = BI_RGB;
+  }
+  dc_ = CreateCompatibleDC(nullptr);
+  if (dc_ == nullptr) return;
+  bitmap_ = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits_, nullptr, 0);
+  if (bitmap_ == nullptr) {
+    bits_ = nullptr;
+    return;
+  }
+  previous_ = SelectObject(dc_, bitmap_);
+}
+
+DibSurface::~DibSurface() {
+  if (previous_ != nullptr) SelectObject(dc_, previous_);
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  if (dc_ != nullptr) DeleteDC(dc_);
+}
+
+std::uint32_t DibSurface::Pixel(int x, int y) const {
+  GdiFlush();
+  const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
+  if (format_ == k565) return static_cast<const Pixel565*>(bits_)[index];
+  return static_cast<const std::uint32_t*>(bits_)[index];
+}
+
+void DibSurface::SetPixelValue(int x, int y, std::uint32_t value) {
+  GdiFlush();
+  const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
+  if (format_ == k565) {
+    static_cast<Pixel565*>(bits_)[index] = static_cast<Pixel565>(value);
+  } else {
+    static_cast<std::uint32_t*>(bits_)[index] = value;
+  }
+}
+
+void DibSurface::FillWith(std::uint32_t value) {
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < pitch_; ++x) SetPixelValue(x, y, value);
+  }
+}
+
+std::vector<std::uint32_t> DibSurface::Pixels() const {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(width_) * height_);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) pixels.push_back(Pixel(x, y));
+  }
+  return pixels;
+}
+
+void PlatformGradientFill(HDC dc, const RECT& span, COLORREF from, COLORREF to, ULONG mode) {
+  TRIVERTEX vertices[2] = {Vertex(span.left, span.top, from), Vertex(span.right, span.bottom, to)};
+  GRADIENT_RECT mesh = {0, 1};
+  GradientFill(dc, vertices, 2, &mesh, 1, mode);
+}
+
+}  // namespace zipgfx_test
