@@ -25,7 +25,7 @@ int LowestSetBit(std::uint32_t value) {
 std::size_t RowsThatFit(const BmpHeader& header, const ByteReader& source, PixelSpan destination) {
   if (header.sourceRowSize == 0 || header.evenWidth == 0) return 0;
   const std::size_t sourceRows = source.Size() / header.sourceRowSize;
-  const std::size_t destinationRows = destination.count / header.evenWidth;
+  const std::size_t destinationRows = destination.size / header.evenWidth;
   return std::min<std::size_t>({header.rowCount, sourceRows, destinationRows});
 }
 
@@ -66,7 +66,7 @@ BitFieldScales MakeBitFieldScales(std::uint32_t redMask, std::uint32_t greenMask
 }
 
 std::size_t CopyPixelBlock(const ByteReader& source, std::size_t length, PixelSpan destination) {
-  const std::size_t bytes = std::min({length, source.Size(), destination.count * sizeof(Pixel565)});
+  const std::size_t bytes = std::min({length, source.Size(), destination.size * sizeof(Pixel565)});
   if (bytes != 0) std::memcpy(destination.data, source.Data(), bytes);
   return bytes / sizeof(Pixel565);
 }

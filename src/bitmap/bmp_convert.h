@@ -9,17 +9,9 @@
 
 #include "archive/byte_reader.h"
 #include "bitmap/bmp_header.h"
+#include "bitmap/pixel565.h"
 
 namespace zipgfx {
-
-// Red in bits 11-15, green in 5-10, blue in 0-4.
-using Pixel565 = std::uint16_t;
-
-// The bitmap's memory: count pixels from data on.
-struct PixelSpan {
-  Pixel565* data = nullptr;
-  std::size_t count = 0;
-};
 
 // One channel of a 16-bit bit-field layout: the 8-bit value is
 // ((v & mask) >> shift) << widen >> narrow, in its low 8 bits. A mask of up to 8 set

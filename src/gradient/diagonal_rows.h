@@ -4,21 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+
+#include "bitmap/pixel565.h"
 
 namespace zipgfx {
-
-// Red in bits 11-15, green in bits 5-10, blue in bits 0-4.
-using Pixel565 = std::uint16_t;
-
-// A run of pixels; the row builder touches nothing outside the runs it is given.
-template <typename Pixel>
-struct Span {
-  Pixel* data = nullptr;
-  std::size_t size = 0;
-};
-using PixelSpan = Span<Pixel565>;
-using ConstPixelSpan = Span<const Pixel565>;
 
 // The half ramps of one area, each at least rw pixels: A runs from c1 towards the
 // midpoint, B from the midpoint towards c2. Types 6 and 8 read the mirrors,

@@ -54,7 +54,7 @@ HBITMAP CreateBitmap565(const BmpHeader& header, LONG dibHeight, DWORD sizeImage
       static_cast<std::uint32_t>(std::abs(section.dsBm.bmHeight));
   if (section.dsBm.bmWidthBytes <= 0 || bytes < header.resultSize) return nullptr;
   pixels->data = static_cast<zipgfx::Pixel565*>(bits);
-  pixels->count = header.resultSize / sizeof(zipgfx::Pixel565);
+  pixels->size = header.resultSize / sizeof(zipgfx::Pixel565);
   return bitmap.Release();
 }
 

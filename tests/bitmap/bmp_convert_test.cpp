@@ -53,8 +53,8 @@ Converted Convert(const Bytes& entry, BmpPath path = BmpPath::kConverted) {
   const PixelSpan span{memory.data(), result.header.resultSize / 2};
   result.written = path == BmpPath::kConverted ? zipgfx::ConvertBmpPixels(result.header, ReaderOf(entry), span)
                                                : zipgfx::FillRawBmpPixels(result.header, ReaderOf(entry), span);
-  for (std::size_t i = 0; i < kGuardCount; ++i) EXPECT_EQ(memory[span.count + i], kGuard) << "guard " << i;
-  memory.resize(span.count);
+  for (std::size_t i = 0; i < kGuardCount; ++i) EXPECT_EQ(memory[span.size + i], kGuard) << "guard " << i;
+  memory.resize(span.size);
   result.pixels = memory;
   return result;
 }
