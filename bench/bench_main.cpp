@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "archive_bench.h"
+#include "pixel_bench.h"
 #include "workloads.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("deflated_archive_bytes", std::to_string(workloads.deflatedSize));
 
   zipgfx_bench::RegisterArchiveBenchmarks(workloads);
+  zipgfx_bench::RegisterPixelBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

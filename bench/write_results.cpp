@@ -67,6 +67,22 @@ const Comparison kComparisons[] = {
     {"2048 x 2048 BMP", "bmp/convert_555", "bmp/memcpy_555", Goal::kAtMost, 2.0, "5-5-5 to 5-6-5"},
     {"2048 x 2048 BMP", "bmp/convert_bitfields", "bmp/memcpy_bitfields", Goal::kAtMost, 2.0,
      "odd bit-field layout to 5-6-5"},
+    {"1024 x 768 diagonal", "diagonal/rows_type5", "diagonal/memcpy_area", Goal::kAtMost, 1.2,
+     "type 5: row builder against memcpy of the area"},
+    {"1024 x 768 diagonal", "diagonal/rows_type5", "diagonal/per_pixel_type5", Goal::kNone, 0,
+     "type 5: against the per-pixel reference"},
+    {"1024 x 768 diagonal", "diagonal/rows_type6", "diagonal/memcpy_area", Goal::kAtMost, 1.2,
+     "type 6: row builder against memcpy of the area"},
+    {"1024 x 768 diagonal", "diagonal/rows_type6", "diagonal/per_pixel_type6", Goal::kNone, 0,
+     "type 6: against the per-pixel reference"},
+    {"1024 x 768 diagonal", "diagonal/rows_type7", "diagonal/memcpy_area", Goal::kAtMost, 1.2,
+     "type 7: row builder against memcpy of the area"},
+    {"1024 x 768 diagonal", "diagonal/rows_type7", "diagonal/per_pixel_type7", Goal::kNone, 0,
+     "type 7: against the per-pixel reference"},
+    {"1024 x 768 diagonal", "diagonal/rows_type8", "diagonal/memcpy_area", Goal::kAtMost, 1.2,
+     "type 8: row builder against memcpy of the area"},
+    {"1024 x 768 diagonal", "diagonal/rows_type8", "diagonal/per_pixel_type8", Goal::kNone, 0,
+     "type 8: against the per-pixel reference"},
 };
 
 struct Figures {
