@@ -1,0 +1,143 @@
+#include "tools/program_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace zipgfx_test {
+namespace {
+
+// The quoting that CommandLineToArgvW and the C runtime undo: backslashes are
+// literal except before a quote, where they are doubled.
+void AppendQuoted(std::wstring* line, const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    *line += argument;
+    return;
+  }
+  *line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line->append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    *line += c;
+  }
+  line->append(backslashes * 2, L'\\');
+  *line += L'"';
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE Get() const { return handle_; }
+  bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// A temporary file the child writes to; it goes when the handle is closed.
+HANDLE MakeCaptureFile(const wchar_t* tag) {
+  static unsigned counter = 0;
+  const std::wstring path = L"tmp\\capture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter++) + L"-" + tag + L".txt";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+Bytes ReadFromStart(HANDLE file) {
+  Bytes bytes;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  std::uint8_t chunk[65536];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+    bytes.insert(bytes.end(), chunk, chunk + read);
+  return bytes;
+}
+
+}  // namespace
+
+std::wstring WideOf(const std::string& utf8) {
+  const Wide wide = ToWide(utf8);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(length, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Bytes ReadWholeFile(const std::wstring& path) {
+  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.Valid()) return {};
+  return ReadFromStart(file.Get());
+}
+
+void RemoveFile(const std::wstring& path) { DeleteFileW(path.c_str()); }
+
+OutputPath::OutputPath(const std::string& name) : path_(L"tmp\\" + WideOf(name)) { RemoveFile(path_); }
+
+ProgramResult RunZipgfx(const std::vector<std::wstring>& arguments) {
+  ProgramResult result;
+  wchar_t program[MAX_PATH];
+  if (GetFullPathNameW(L"zipgfx.exe", MAX_PATH, program, nullptr) == 0) {
+    ADD_FAILURE() << "no full path for zipgfx.exe";
+    return result;
+  }
+  std::wstring line;
+  AppendQuoted(&line, program);
+  for (const std::wstring& argument : arguments) {
+    line += L' ';
+    AppendQuoted(&line, argument);
+  }
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle input(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+  Handle out(MakeCaptureFile(L"out"));
+  Handle err(MakeCaptureFile(L"err"));
+  if (!out.Valid() || !err.Valid()) {
+    ADD_FAILURE() << "cannot make the capture files: " << GetLastError();
+    return result;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.Get();
+  startup.hStdOutput = out.Get();
+  startup.hStdError = err.Get();
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    ADD_FAILURE() << "cannot start zipgfx.exe: " << GetLastError();
+    return result;
+  }
+  Handle processHandle(process.hProcess);
+  Handle threadHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, &result.exitCode);
+  result.out = ReadFromStart(out.Get());
+  const Bytes err8 = ReadFromStart(err.Get());
+  result.err.assign(err8.begin(), err8.end());
+  return result;
+}
+
+ProgramResult RunZipgfx(const std::vector<std::string>& arguments) {
+  std::vector<std::wstring> wide;
+  for (const std::string& argument : arguments) wide.push_back(WideOf(argument));
+  return RunZipgfx(wide);
+}
+
+}  // namespace zipgfx_test
