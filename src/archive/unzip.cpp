@@ -138,7 +138,9 @@ std::size_t CUnzip::SumNameLengths(std::uint32_t offset, std::uint32_t count) co
     const std::uint32_t length = kCentralHeaderSize + header->fileNameLength.Get() +
                                  header->extraFieldLength.Get() + header->fileCommentLength.Get();
     if (!view.Contains(offset, length)) break;
-    sum += header->fileNameLength.Get();
+    // Names too long for the decoding stage are never indexed; counting them in full
+    // would let a file full of them reserve far more than the index ever holds.
+    sum += std::min<std::uint32_t>(header->fileNameLength.Get(), kNameBufferSize - 1);
     offset += length;
   }
   return sum;
