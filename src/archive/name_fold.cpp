@@ -52,7 +52,16 @@ WCHAR FoldNameCharacter(WCHAR c) {
 }
 
 void FoldName(WideString* name) {
-  for (WCHAR& c : *name) c = FoldNameCharacter(c);
+  // Every name of an archive and of a look-up passes here, and nearly all of their
+  // units are ASCII: those fold in line, without the call.
+  // Capitals add 0x20 without a branch, since names mix the cases unpredictably.
+  for (WCHAR& c : *name) {
+    if (c < 0x80) {
+      c = static_cast<WCHAR>(c + ((static_cast<unsigned>(c - 'A') < 26u) << 5));
+    } else {
+      c = FoldOutsideAscii(static_cast<char16_t>(c));
+    }
+  }
 }
 
 }  // namespace zipgfx

@@ -11,14 +11,28 @@ void NameIndex::SetBucketCount(std::uint32_t count) {
   buckets_.clear();
 }
 
+void NameIndex::Reserve(std::size_t entries, std::size_t keyUnits) {
+  nodes_.reserve(entries);
+  keys_.reserve(keyUnits);
+}
+
 std::uint32_t NameIndex::HashKey(const WCHAR* key, std::size_t length) {
-  // FNV-1a over the UTF-16 units.
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash ^= static_cast<std::uint16_t>(key[i]);
-    hash *= 16777619u;
+  // Four UTF-16 units at a time, each step a multiply and a shift: a unit-by-unit hash
+  // made a chain of one multiply per unit, a tenth of opening a large archive.
+  constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+  std::size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, key + i, sizeof word);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
   }
-  return hash;
+  for (; i < length; ++i) {
+    hash = (hash ^ static_cast<std::uint16_t>(key[i])) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 29));
 }
 
 bool NameIndex::KeyEquals(const Node& node, const WCHAR* key, std::size_t length) const {

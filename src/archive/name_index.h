@@ -24,6 +24,10 @@ class NameIndex {
   void SetBucketCount(std::uint32_t count);
   std::uint32_t BucketCount() const { return bucketCount_; }
 
+  // Makes room for entries keys of keyUnits units in all, so that a directory walk that
+  // announces its size allocates the index once instead of growing it step by step.
+  void Reserve(std::size_t entries, std::size_t keyUnits);
+
   // Enters key (already folded) with value, replacing the value of an equal key.
   void Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value);
   // The value of key (already folded), or null.

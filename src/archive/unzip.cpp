@@ -103,8 +103,10 @@ BOOL CUnzip::Open(LPCWSTR path) {
   nameIndex_.SetBucketCount(static_cast<std::uint32_t>(6u * totalEntries / 5u));
   // directoryOffset + prefix <= end, so the walk starts inside the file.
   std::uint32_t offset = directoryOffset + state_.prefix;
+  nameIndex_.Reserve(totalEntries, SumNameLengths(offset, totalEntries));
+  WideString key;
   for (std::uint32_t record = 0; record < totalEntries; ++record) {
-    std::uint32_t length = IndexCentralHeader(offset);
+    std::uint32_t length = IndexCentralHeader(offset, &key);
     if (length == 0) break;  // a header reaching past the file ends the walk
     offset += length;        // cannot overflow: the header lies inside the file
   }
@@ -126,7 +128,25 @@ std::int32_t CUnzip::FindEndRecord() const {
   return kNoEndRecord;
 }
 
-std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset) {
+std::size_t CUnzip::SumNameLengths(std::uint32_t offset, std::uint32_t count) const {
+  const ByteReader view = View();
+  std::size_t sum = 0;
+  for (std::uint32_t record = 0; record < count; ++record) {
+    const std::uint8_t* fixed = view.At(offset, kCentralHeaderSize);
+    if (fixed == nullptr) break;
+    const auto* header = reinterpret_cast<const INTERNAL_FILE_INFO*>(fixed);
+    const std::uint32_t length = kCentralHeaderSize + header->fileNameLength.Get() +
+                                 header->extraFieldLength.Get() + header->fileCommentLength.Get();
+    if (!view.Contains(offset, length)) break;
+    // Names too long for the decoding stage are never indexed; counting them in full
+    // would let a file full of them reserve far more than the index ever holds.
+    sum += std::min<std::uint32_t>(header->fileNameLength.Get(), kNameBufferSize - 1);
+    offset += length;
+  }
+  return sum;
+}
+
+std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) {
   const ByteReader view = View();
   const std::uint8_t* fixed = view.At(offset, kCentralHeaderSize);
   if (fixed == nullptr) return 0;
@@ -139,19 +159,18 @@ std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset) {
   if (header->signature.Get() != kCentralHeaderSignature || nameLength == 0) return length;
   const std::uint8_t* name = fixed + kCentralHeaderSize;
   const bool utf8 = (header->flags.Get() & kUtf8NameFlag) != 0;
-  WideString key;
   bool decoded = false;
   if (!utf8) {
     // Tools that store UTF-8 names without the flag say so in a Unicode Path field.
     std::uint32_t unicodeLength = 0;
     const std::uint8_t* unicodeName =
         FindUnicodePathName(ByteReader(name + nameLength, extraLength), name, nameLength, &unicodeLength);
-    if (unicodeName != nullptr) decoded = DecodeEntryName(unicodeName, unicodeLength, true, &key);
+    if (unicodeName != nullptr) decoded = DecodeEntryName(unicodeName, unicodeLength, true, key);
   }
-  if (!decoded) decoded = DecodeEntryName(name, nameLength, utf8, &key);
+  if (!decoded) decoded = DecodeEntryName(name, nameLength, utf8, key);
   if (!decoded) return length;
-  FoldName(&key);
-  nameIndex_.Insert(key.data(), key.size(), header);
+  FoldName(key);
+  nameIndex_.Insert(key->data(), key->size(), header);
   return length;
 }
 

@@ -51,9 +51,15 @@ class CUnzip {
 
   // File offset of the last end record signature in the searched range, or kNoEndRecord.
   std::int32_t FindEndRecord() const;
+  // The stored name lengths of the count central headers from offset, as far as they lie
+  // in the file, each at most 259: a decoded key has at most as many units as its name
+  // has bytes (names taken from a Unicode Path field may have more, and grow the index
+  // as before).
+  std::size_t SumNameLengths(std::uint32_t offset, std::uint32_t count) const;
   // Indexes the central header at offset when it is valid; returns 46 + n + m + k, or 0
   // when the header, its name, extra field or comment would reach past the file's end.
-  std::uint32_t IndexCentralHeader(std::uint32_t offset);
+  // key is scratch space, kept across the walk so that its storage is allocated once.
+  std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
   // Extracts the entry whose central header is header (steps shared by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
   void ReleaseFileHandles();

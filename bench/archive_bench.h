@@ -1,0 +1,9 @@
+#pragma once
+
+#include "workloads.h"
+
+namespace zipgfx_bench {
+
+void RegisterArchiveBenchmarks(const Workloads& workloads);
+
+}  // namespace zipgfx_bench

@@ -1,0 +1,238 @@
+// The pixel workloads: BMP conversion of a 2048 x 2048 image in each layout against
+// memcpy of the same bytes, and the diagonal row builder for a 1024 x 768 area of each
+// type against a per-pixel reference and against memcpy of the area's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archive/byte_reader.h"
+#include "bitmap/bmp_convert.h"
+#include "bitmap/bmp_header.h"
+#include "gradient/diagonal_rows.h"
+#include "gradient/gradient_types.h"
+#include "pixel_bench.h"
+#include "workloads.h"
+
+namespace zipgfx_bench {
+namespace {
+
+using zipgfx::Pixel565;
+
+constexpr std::uint32_t kImageSide = 2048;
+constexpr int kAreaWidth = 1024, kAreaHeight = 768;
+
+void Put16(Bytes* out, std::uint32_t value) {
+  out->push_back(static_cast<std::uint8_t>(value));
+  out->push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Put32(Bytes* out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+struct BmpLayoutSpec {
+  const char* name;
+  std::uint16_t bitCount;
+  std::uint32_t compression;  // 0 BI_RGB, 3 BI_BITFIELDS
+  std::uint32_t masks[3];
+};
+
+// A bottom-up BMP of side x side pixels: a photograph-like field of gradients and
+// noise, so that no layout sees runs of one value.
+Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
+  const std::uint32_t rowSize = (side * spec.bitCount + 31) / 32 * 4;
+  const bool masked = spec.compression == 3;
+  const std::uint32_t offset = masked ? 66 : 54;
+  Bytes bmp;
+  bmp.push_back('B');
+  bmp.push_back('M');
+  Put32(&bmp, offset + rowSize * side);
+  Put32(&bmp, 0);
+  Put32(&bmp, offset);
+  Put32(&bmp, 40);
+  Put32(&bmp, side);
+  Put32(&bmp, side);
+  Put16(&bmp, 1);
+  Put16(&bmp, spec.bitCount);
+  Put32(&bmp, spec.compression);
+  Put32(&bmp, rowSize * side);
+  Put32(&bmp, 2835);
+  Put32(&bmp, 2835);
+  Put32(&bmp, 0);
+  Put32(&bmp, 0);
+  if (masked) {
+    for (std::uint32_t mask : spec.masks) Put32(&bmp, mask);
+  }
+  Random random(side + spec.bitCount);
+  bmp.reserve(offset + rowSize * side);
+  for (std::uint32_t y = 0; y < side; ++y) {
+    const std::size_t rowStart = bmp.size();
+    for (std::uint32_t x = 0; x < side; ++x) {
+      const std::uint32_t noise = random.Below(16);
+      const std::uint32_t r = (x * 255 / side + noise) & 0xFF, g = (y * 255 / side + noise) & 0xFF,
+                          b = ((x + y) * 127 / side + noise) & 0xFF;
+      if (spec.bitCount == 24) {
+        bmp.push_back(static_cast<std::uint8_t>(b));
+        bmp.push_back(static_cast<std::uint8_t>(g));
+        bmp.push_back(static_cast<std::uint8_t>(r));
+      } else {
+        Put16(&bmp, static_cast<std::uint32_t>(random.Next()) & 0xFFFF);
+      }
+    }
+    while (bmp.size() - rowStart < rowSize) bmp.push_back(0);
+  }
+  return bmp;
+}
+
+const BmpLayoutSpec kBmpLayouts[] = {
+    {"565", 16, 3, {0xF800, 0x07E0, 0x001F}},
+    {"555", 16, 0, {0, 0, 0}},
+    // 4-4-4 in the low twelve bits: every channel widened.
+    {"bitfields", 16, 3, {0x0F00, 0x00F0, 0x000F}},
+    {"24bit", 24, 0, {0, 0, 0}},
+};
+
+void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
+  const Bytes bmp = MakeBmp(spec, kImageSide);
+  const zipgfx::ByteReader entry(bmp.data(), bmp.size());
+  zipgfx::BmpHeader header;
+  if (zipgfx::ReadBmpHeader(entry, zipgfx::BmpPath::kConverted, &header) != zipgfx::BmpCheck::kOk) {
+    return state.SkipWithError("the BMP was refused");
+  }
+  // The bitmap's memory, touched once: a DIB section's pages are the same every time.
+  std::vector<Pixel565> bitmap(header.resultSize / sizeof(Pixel565), 0);
+  std::size_t written = 0;
+  for (auto _ : state) {
+    written = zipgfx::ConvertBmpPixels(header, entry, zipgfx::PixelSpan{bitmap.data(), bitmap.size()});
+    benchmark::DoNotOptimize(bitmap.data());
+    benchmark::ClobberMemory();
+  }
+  if (written != std::size_t{kImageSide} * kImageSide) state.SkipWithError("not every pixel was converted");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (bmp.size() - header.pixelOffset)));
+}
+
+// memcpy of the stored pixel bytes into a buffer of their size.
+void CopyBmpBytes(benchmark::State& state, const BmpLayoutSpec& spec) {
+  const Bytes bmp = MakeBmp(spec, kImageSide);
+  const std::size_t offset = spec.compression == 3 ? 66 : 54;
+  const std::size_t bytes = bmp.size() - offset;
+  Bytes target(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(target.data(), bmp.data() + offset, bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// Two half ramps of the area's width, from c1 to the midpoint and on to c2.
+struct Ramps {
+  std::vector<Pixel565> a, b, aMirror, bMirror;
+  explicit Ramps(int width) : a(width), b(width), aMirror(width), bMirror(width) {
+    for (int j = 0; j < width; ++j) {
+      const int t = j * 32 / width;
+      a[j] = static_cast<Pixel565>((31 - t / 2) << 11 | (t * 2) << 5 | t / 2);
+      b[j] = static_cast<Pixel565>((15 - t / 2) << 11 | (32 + t) << 5 | (16 + t / 2));
+    }
+  }
+  zipgfx::DiagonalRamps Spans() const {
+    return {{a.data(), a.size()}, {b.data(), b.size()}, {aMirror.data(), aMirror.size()}, {bMirror.data(), bMirror.size()}};
+  }
+};
+
+bool IsMirrored(int type) { return type == zipgfx::kGradientFromTopRight || type == zipgfx::kGradientFromBottomRight; }
+
+void MakeMirrors(Ramps* ramps) {
+  zipgfx::MirrorRamp({ramps->a.data(), ramps->a.size()}, {ramps->aMirror.data(), ramps->aMirror.size()});
+  zipgfx::MirrorRamp({ramps->b.data(), ramps->b.size()}, {ramps->bMirror.data(), ramps->bMirror.size()});
+}
+
+// The pattern pixel by pixel: the colour at column j of row i is the full ramp
+// S = A then B (or its mirror) at j shifted by the row's k.
+void ReferenceDiagonal(int type, const Ramps& ramps, int width, int height, Pixel565* out) {
+  const float step = zipgfx::ComputeRowStep(width, height);
+  const bool mirrored = IsMirrored(type);
+  const Pixel565* first;
+  const Pixel565* second;
+  const bool windowAtLeft = type == zipgfx::kGradientFromTopLeft || type == zipgfx::kGradientFromBottomRight;
+  if (type == zipgfx::kGradientFromTopLeft || type == zipgfx::kGradientFromBottomLeft) {
+    first = type == zipgfx::kGradientFromTopLeft ? ramps.a.data() : ramps.b.data();
+    second = type == zipgfx::kGradientFromTopLeft ? ramps.b.data() : ramps.a.data();
+  } else {
+    first = type == zipgfx::kGradientFromBottomRight ? ramps.bMirror.data() : ramps.aMirror.data();
+    second = type == zipgfx::kGradientFromBottomRight ? ramps.aMirror.data() : ramps.bMirror.data();
+  }
+  (void)mirrored;
+  for (int i = 0; i < height; ++i) {
+    const int k = zipgfx::ComputeRowShift(i, step, width);
+    Pixel565* row = out + static_cast<std::size_t>(i) * width;
+    for (int j = 0; j < width; ++j) {
+      if (windowAtLeft) {
+        const int at = j + k;
+        row[j] = at < width ? first[at] : second[at - width];
+      } else {
+        row[j] = j >= k ? first[j - k] : second[width - k + j];
+      }
+    }
+  }
+}
+
+void BuildDiagonal(benchmark::State& state, int type, bool reference) {
+  Ramps ramps(kAreaWidth);
+  const std::size_t area = std::size_t{kAreaWidth} * kAreaHeight;
+  std::vector<Pixel565> built(area, 0), expected(area, 0);
+  MakeMirrors(&ramps);
+  ReferenceDiagonal(type, ramps, kAreaWidth, kAreaHeight, expected.data());
+  zipgfx::BuildDiagonalRows(type, ramps.Spans(), kAreaWidth, kAreaHeight, {built.data(), built.size()}, kAreaWidth);
+  if (built != expected) return state.SkipWithError("the row builder and the reference differ");
+
+  for (auto _ : state) {
+    // The mirrors are made once per area, so they count for the types that read them.
+    if (IsMirrored(type)) MakeMirrors(&ramps);
+    if (reference) {
+      ReferenceDiagonal(type, ramps, kAreaWidth, kAreaHeight, built.data());
+    } else {
+      zipgfx::BuildDiagonalRows(type, ramps.Spans(), kAreaWidth, kAreaHeight, {built.data(), built.size()},
+                                kAreaWidth);
+    }
+    benchmark::DoNotOptimize(built.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * area * sizeof(Pixel565)));
+}
+
+void CopyArea(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{kAreaWidth} * kAreaHeight * sizeof(Pixel565);
+  Bytes source(bytes, 0x5A), target(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+}  // namespace
+
+void RegisterPixelBenchmarks() {
+  using benchmark::RegisterBenchmark;
+  for (const BmpLayoutSpec& spec : kBmpLayouts) {
+    RegisterBenchmark((std::string("bmp/convert_") + spec.name).c_str(), ConvertBmp, spec)
+        ->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark((std::string("bmp/memcpy_") + spec.name).c_str(), CopyBmpBytes, spec)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  RegisterBenchmark("diagonal/memcpy_area", CopyArea)->Unit(benchmark::kMicrosecond);
+  for (int type = zipgfx::kGradientFromTopLeft; type <= zipgfx::kGradientFromBottomRight; ++type) {
+    const std::string suffix = std::to_string(type);
+    RegisterBenchmark(("diagonal/rows_type" + suffix).c_str(), BuildDiagonal, type, false)
+        ->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(("diagonal/per_pixel_type" + suffix).c_str(), BuildDiagonal, type, true)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+}  // namespace zipgfx_bench

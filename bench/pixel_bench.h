@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zipgfx_bench {
+
+void RegisterPixelBenchmarks();
+
+}  // namespace zipgfx_bench

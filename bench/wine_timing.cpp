@@ -1,0 +1,274 @@
+// Timing of the GDI-facing exports under wine, the same code for win32 and win64:
+// GradientFillRect for every type on 1024 x 768 against the platform's GradientFill
+// painting the same area (triangle mode for the diagonals), and the drawing exports
+// on a 512 x 512 bitmap against the blit each of them makes. Prints a Markdown table.
+// Wine's gdi32 is not Windows' own, so these figures are for comparison only.
+#include <windows.h>
+#include <zipgfx.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRepetitions = 7;
+constexpr int kAreaWidth = 1024, kAreaHeight = 768, kImageSide = 512;
+
+double Seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The median over the repetitions of the time per call, each repetition running
+// the call for at least 100 ms.
+double MedianTime(const std::function<void()>& call) {
+  call();
+  std::vector<double> times;
+  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+    long calls = 0;
+    const double start = Seconds();
+    double elapsed = 0;
+    do {
+      call();
+      ++calls;
+      elapsed = Seconds() - start;
+    } while (elapsed < 0.1);
+    times.push_back(elapsed / static_cast<double>(calls));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// A memory context holding a 32-bit top-down DIB section of the given size.
+struct Surface {
+  Surface(int width, int height) {
+    dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    previous = SelectObject(dc, bitmap);
+  }
+  ~Surface() {
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ previous;
+};
+
+TRIVERTEX Vertex(int x, int y, COLORREF colour) {
+  TRIVERTEX vertex{};
+  vertex.x = x;
+  vertex.y = y;
+  vertex.Red = static_cast<COLOR16>(GetRValue(colour) << 8);
+  vertex.Green = static_cast<COLOR16>(GetGValue(colour) << 8);
+  vertex.Blue = static_cast<COLOR16>(GetBValue(colour) << 8);
+  return vertex;
+}
+
+COLORREF Midpoint(COLORREF a, COLORREF b) {
+  return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
+}
+
+// The platform's own painting of gradient type `type` over the area: rectangle mode
+// for the straight gradients (two halves for the mirrored ones), triangles for the
+// diagonals, four triangles meeting in the centre for type 9.
+void PlatformGradient(HDC dc, int type, COLORREF c1, COLORREF c2) {
+  const int w = kAreaWidth, h = kAreaHeight;
+  const COLORREF mid = Midpoint(c1, c2);
+  switch (type) {
+    case 1:
+    case 3: {
+      TRIVERTEX v[2] = {Vertex(0, 0, c1), Vertex(w, h, c2)};
+      GRADIENT_RECT rect{0, 1};
+      GradientFill(dc, v, 2, &rect, 1, type == 1 ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+      break;
+    }
+    case 2:
+    case 4: {
+      const bool vertical = type == 2;
+      TRIVERTEX v[4] = {Vertex(0, 0, c1), Vertex(vertical ? w : w / 2, vertical ? h / 2 : h, c2),
+                        Vertex(vertical ? 0 : w / 2, vertical ? h / 2 : 0, c2), Vertex(w, h, c1)};
+      GRADIENT_RECT rects[2] = {{0, 1}, {2, 3}};
+      GradientFill(dc, v, 4, rects, 2, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+      break;
+    }
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+      // c1 in the named corner, c2 in the opposite one, the midpoint in the other two.
+      COLORREF corner[4] = {mid, mid, mid, mid};  // top-left, top-right, bottom-left, bottom-right
+      const int from = type == 5 ? 0 : type == 6 ? 1 : type == 7 ? 2 : 3;
+      corner[from] = c1;
+      corner[3 - from] = c2;
+      TRIVERTEX v[4] = {Vertex(0, 0, corner[0]), Vertex(w, 0, corner[1]), Vertex(0, h, corner[2]),
+                        Vertex(w, h, corner[3])};
+      GRADIENT_TRIANGLE triangles[2] = {{0, 1, 2}, {1, 3, 2}};
+      GradientFill(dc, v, 4, triangles, 2, GRADIENT_FILL_TRIANGLE);
+      break;
+    }
+    default: {
+      TRIVERTEX v[5] = {Vertex(w / 2, h / 2, c1), Vertex(0, 0, c2), Vertex(w, 0, c2), Vertex(w, h, c2),
+                        Vertex(0, h, c2)};
+      GRADIENT_TRIANGLE triangles[4] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}};
+      GradientFill(dc, v, 5, triangles, 4, GRADIENT_FILL_TRIANGLE);
+      break;
+    }
+  }
+}
+
+void Put16(std::vector<BYTE>* out, unsigned value) {
+  out->push_back(static_cast<BYTE>(value));
+  out->push_back(static_cast<BYTE>(value >> 8));
+}
+
+void Put32(std::vector<BYTE>* out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+// A 512 x 512 5-6-5 BMP with a key-coloured frame, stored in a one-entry archive.
+bool WriteImageArchive(const wchar_t* path) {
+  std::vector<BYTE> bmp = {'B', 'M'};
+  const std::uint32_t pixels = kImageSide * kImageSide * 2;
+  Put32(&bmp, 66 + pixels);
+  Put32(&bmp, 0);
+  Put32(&bmp, 66);
+  Put32(&bmp, 40);
+  Put32(&bmp, kImageSide);
+  Put32(&bmp, kImageSide);
+  Put16(&bmp, 1);
+  Put16(&bmp, 16);
+  Put32(&bmp, 3);
+  Put32(&bmp, pixels);
+  for (int i = 0; i < 4; ++i) Put32(&bmp, 0);
+  Put32(&bmp, 0xF800);
+  Put32(&bmp, 0x07E0);
+  Put32(&bmp, 0x001F);
+  for (int y = 0; y < kImageSide; ++y) {
+    for (int x = 0; x < kImageSide; ++x) {
+      const bool frame = x < 32 || y < 32 || x >= kImageSide - 32 || y >= kImageSide - 32;
+      Put16(&bmp, frame ? 0xF81F : static_cast<unsigned>((x / 16) << 11 | (y / 8) << 5 | ((x + y) / 32)));
+    }
+  }
+  const char name[] = "image.bmp";
+  const std::uint32_t nameLength = sizeof(name) - 1;
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, bmp.data(), static_cast<uInt>(bmp.size())));
+  const std::uint32_t size = static_cast<std::uint32_t>(bmp.size());
+  std::vector<BYTE> zip;
+  Put32(&zip, 0x04034b50);
+  Put16(&zip, 10);
+  Put16(&zip, 0);
+  Put16(&zip, 0);
+  Put32(&zip, 0);
+  Put32(&zip, crc);
+  Put32(&zip, size);
+  Put32(&zip, size);
+  Put16(&zip, nameLength);
+  Put16(&zip, 0);
+  zip.insert(zip.end(), name, name + nameLength);
+  zip.insert(zip.end(), bmp.begin(), bmp.end());
+  const std::uint32_t directory = static_cast<std::uint32_t>(zip.size());
+  Put32(&zip, 0x02014b50);
+  Put16(&zip, 10);
+  Put16(&zip, 10);
+  Put16(&zip, 0);
+  Put16(&zip, 0);
+  Put32(&zip, 0);
+  Put32(&zip, crc);
+  Put32(&zip, size);
+  Put32(&zip, size);
+  Put16(&zip, nameLength);
+  for (int i = 0; i < 4; ++i) Put16(&zip, 0);
+  Put32(&zip, 0);
+  Put32(&zip, 0);
+  zip.insert(zip.end(), name, name + nameLength);
+  const std::uint32_t directorySize = static_cast<std::uint32_t>(zip.size()) - directory;
+  Put32(&zip, 0x06054b50);
+  Put32(&zip, 0);
+  Put16(&zip, 1);
+  Put16(&zip, 1);
+  Put32(&zip, directorySize);
+  Put32(&zip, directory);
+  Put16(&zip, 0);
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, zip.data(), static_cast<DWORD>(zip.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == zip.size();
+}
+
+void PrintRow(const std::string& measured, double subject, const std::string& against, double baseline) {
+  std::printf("| %s | %.1f us | %s | %.1f us | %.2f |\n", measured.c_str(), subject * 1e6, against.c_str(),
+              baseline * 1e6, subject / baseline);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("| measured | median | against | its median | ratio |\n|---|---|---|---|---|\n");
+  const COLORREF c1 = RGB(200, 40, 10), c2 = RGB(20, 90, 230);
+  Surface target(kAreaWidth, kAreaHeight);
+  const RECT area{0, 0, kAreaWidth, kAreaHeight};
+  for (int type = 1; type <= 9; ++type) {
+    const double ours = MedianTime([&] { GradientFillRect(target.dc, &area, c1, c2, type); });
+    const double platform = MedianTime([&] { PlatformGradient(target.dc, type, c1, c2); });
+    PrintRow("`GradientFillRect` type " + std::to_string(type) + ", 1024 x 768", ours,
+             type >= 5 && type <= 8   ? "`GradientFill`, triangles"
+             : type == 9              ? "`GradientFill`, four triangles"
+                                      : "`GradientFill`, rectangles",
+             platform);
+  }
+
+  wchar_t directory[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, directory);
+  GetTempFileNameW(directory, L"zgx", 0, path);
+  if (!WriteImageArchive(path)) return 1;
+  HZIPARCHIVE archive = OpenZipFile(path);
+  LONG width = 0, height = 0;
+  HBITMAP image = archive != nullptr ? UnzipBitmap(archive, L"image.bmp", &width, &height, TRUE) : nullptr;
+  CloseZipFile(archive);
+  DeleteFileW(path);
+  if (image == nullptr) return 1;
+
+  // The exports first: a bitmap selected into another context could not be drawn.
+  const double copy = MedianTime([&] { DrawImage(image, target.dc, 0, 0, kImageSide, kImageSide); });
+  const double scaled = MedianTime([&] { DrawImage(image, target.dc, 0, 0, 768, 768); });
+  const double transparent = MedianTime([&] { DrawImageTransparent(image, target.dc, 0, 0, kImageSide, kImageSide); });
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(source, image);
+  const COLORREF key = GetPixel(source, 0, 0);
+  const double blit = MedianTime([&] { BitBlt(target.dc, 0, 0, kImageSide, kImageSide, source, 0, 0, SRCCOPY); });
+  const double stretch =
+      MedianTime([&] { StretchBlt(target.dc, 0, 0, 768, 768, source, 0, 0, kImageSide, kImageSide, SRCCOPY); });
+  const double keyed = MedianTime(
+      [&] { TransparentBlt(target.dc, 0, 0, kImageSide, kImageSide, source, 0, 0, kImageSide, kImageSide, key); });
+  SelectObject(source, previous);
+  DeleteDC(source);
+  PrintRow("`DrawImage` 512 x 512", copy, "`BitBlt` from a prepared context", blit);
+  PrintRow("`DrawImage` 512 x 512 to 768 x 768", scaled, "`StretchBlt` from a prepared context", stretch);
+  PrintRow("`DrawImageTransparent` 512 x 512", transparent, "`TransparentBlt` from a prepared context", keyed);
+  CloseBitmap(image);
+  return 0;
+}
