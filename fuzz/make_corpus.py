@@ -9,6 +9,8 @@
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
   rows, 8- and 32-bit data, long info headers with bfOffBits, biSizeImage set;
+- crc32: data lengths around the folding's 16- and 64-byte steps, from every chunk
+  shape, in the target's input layout;
 - diagonal_rows: the areas the gradient tests check (5 x 3, 2 x 82, one row, one
   column, squares, the widest area), one seed per pattern type, in the target's
   input layout.
@@ -163,7 +165,24 @@ def bmp_seeds():
             f.write(data)
 
 
+def crc32_seeds():
+    """Input layout: starting CRC (4 bytes), chunk seed (3), chunk shape (1), data."""
+    folder = os.path.join(CORPUS, "crc32")
+    os.makedirs(folder, exist_ok=True)
+    state = 12345
+    for length in (0, 15, 16, 63, 64, 65, 80, 127, 128, 129, 200, 1000, 4100):
+        data = bytearray()
+        for _ in range(length):
+            state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+            data.append(state >> 24)
+        for shape in (0, 1, 2, 3 + 4 * 20):
+            head = (0xFFFFFFFF if shape == 1 else 0).to_bytes(4, "little") + bytes([length % 251, 1, 0, shape])
+            with open(os.path.join(folder, "len%d_shape%d" % (length, shape & 3)), "wb") as f:
+                f.write(head + bytes(data))
+
+
 def main():
+    crc32_seeds()
     bmp_seeds()
     diagonal_rows_seeds()
     os.makedirs(OUT, exist_ok=True)
