@@ -451,7 +451,7 @@ const MaskCase kMaskCases[] = {
     {"1-bit each", 0x0004, 0x0002, 0x0001},
 };
 
-// The three 16-bit converters of a layout with one RowCode.
+// The 16-bit converter of a layout, at one RowCode.
 enum class Layout16 { k555, kBitFields };
 std::size_t Convert16(Layout16 layout, const MaskCase& masks, const BmpHeader& header, const ByteReader& source,
                       PixelSpan destination, RowCode code) {
@@ -469,8 +469,8 @@ std::vector<Pixel565> ConvertPlaced(const std::function<std::size_t(const ByteRe
   Bytes placed(sourceOffset + rows.size(), 0x5A);
   std::copy(rows.begin(), rows.end(), placed.begin() + static_cast<std::ptrdiff_t>(sourceOffset));
   std::vector<Pixel565> memory(destinationOffset + pixels + kGuardCount, kGuard);
-  const std::size_t written =
-      convert(ByteReader(placed.data() + sourceOffset, rows.size()), PixelSpan{memory.data() + destinationOffset, pixels});
+  const ByteReader source(placed.data() + sourceOffset, rows.size());
+  const std::size_t written = convert(source, PixelSpan{memory.data() + destinationOffset, pixels});
   EXPECT_EQ(written, pixels) << name;
   for (std::size_t i = 0; i < destinationOffset; ++i) EXPECT_EQ(memory[i], kGuard) << name << ": guard before " << i;
   for (std::size_t i = 0; i < kGuardCount; ++i) {
@@ -533,7 +533,9 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
 // 5-5-5, and each mask case as bit fields, against the one-pixel functions.
 TEST(BmpVectorRows, Every16BitValueGivesTheScalarPixel) {
   std::vector<std::vector<std::uint16_t>> words(256, std::vector<std::uint16_t>(256));
-  for (std::uint32_t value = 0; value <= 0xFFFF; ++value) words[value >> 8][value & 0xFF] = static_cast<std::uint16_t>(value);
+  for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+    words[value >> 8][value & 0xFF] = static_cast<std::uint16_t>(value);
+  }
   BmpSpec spec;
   spec.width = 256;
   spec.height = 256;
@@ -603,48 +605,59 @@ TEST(BmpVectorRows, RandomMasksGiveTheScalarPixels) {
 // converts a whole number of vectors, leaves fewer than one vector to the caller,
 // writes nothing past what it reports and gives the scalar pixels.
 TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
-  const auto lanes444 = zipgfx::MakeBitFieldLanes(zipgfx::MakeBitFieldScales(0x0F00, 0x00F0, 0x000F));
-  const auto scales444 = zipgfx::MakeBitFieldScales(0x0F00, 0x00F0, 0x000F);
+  using RowRun = std::function<std::size_t(const std::uint8_t*, Pixel565*, std::size_t)>;
+  using PixelOf = std::function<Pixel565(const std::uint8_t*)>;
+  const auto scales = zipgfx::MakeBitFieldScales(0x0F00, 0x00F0, 0x000F);
+  const auto lanes = zipgfx::MakeBitFieldLanes(scales);
+  const PixelOf pixel555 = [](const std::uint8_t* p) {
+    return zipgfx::Convert555Pixel(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+  };
+  const PixelOf pixel444 = [&scales](const std::uint8_t* p) {
+    return zipgfx::ConvertBitFieldPixel(scales, static_cast<std::uint16_t>(p[0] | p[1] << 8));
+  };
+  const PixelOf pixel24 = [](const std::uint8_t* p) { return zipgfx::PackPixel565(p[2], p[1], p[0]); };
+  const RowRun bitFieldsSse2 = [&lanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertBitFieldRowSse2(lanes, in, out, width);
+  };
+  const RowRun bitFieldsAvx2 = [&lanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertBitFieldRowAvx2(lanes, in, out, width);
+  };
   struct RowFunction {
     const char* name;
     RowCode needs;
-    std::size_t vector;         // pixels per step
+    std::size_t step;           // pixels per vector
     std::size_t bytesPerPixel;  // 2 or 3
-    std::function<std::size_t(const std::uint8_t*, Pixel565*, std::size_t)> run;
+    RowRun run;
+    PixelOf scalar;
   } const kFunctions[] = {
-      {"5-5-5 SSE2", RowCode::kSse2, 8, 2, zipgfx::Convert555RowSse2},
-      {"5-5-5 AVX2", RowCode::kAvx2, 16, 2, zipgfx::Convert555RowAvx2},
-      {"4-4-4 SSE2", RowCode::kSse2, 8, 2,
-       [&](const std::uint8_t* in, Pixel565* out, std::size_t n) { return zipgfx::ConvertBitFieldRowSse2(lanes444, in, out, n); }},
-      {"4-4-4 AVX2", RowCode::kAvx2, 16, 2,
-       [&](const std::uint8_t* in, Pixel565* out, std::size_t n) { return zipgfx::ConvertBitFieldRowAvx2(lanes444, in, out, n); }},
-      {"24-bit SSSE3", RowCode::kSsse3, 8, 3, zipgfx::PackRgb24RowSsse3},
-      {"24-bit AVX2", RowCode::kAvx2, 16, 3, zipgfx::PackRgb24RowAvx2},
+      {"5-5-5 SSE2", RowCode::kSse2, 8, 2, zipgfx::Convert555RowSse2, pixel555},
+      {"5-5-5 AVX2", RowCode::kAvx2, 16, 2, zipgfx::Convert555RowAvx2, pixel555},
+      {"4-4-4 SSE2", RowCode::kSse2, 8, 2, bitFieldsSse2, pixel444},
+      {"4-4-4 AVX2", RowCode::kAvx2, 16, 2, bitFieldsAvx2, pixel444},
+      {"24-bit SSSE3", RowCode::kSsse3, 8, 3, zipgfx::PackRgb24RowSsse3, pixel24},
+      {"24-bit AVX2", RowCode::kAvx2, 16, 3, zipgfx::PackRgb24RowAvx2, pixel24},
   };
   for (const RowFunction& f : kFunctions) {
     if (f.needs > zipgfx::RowCodeOfProcessor()) continue;
     for (std::size_t width = 0; width <= 70; ++width) {
       for (std::size_t offset = 0; offset < 4; ++offset) {
-        const std::string name = std::string(f.name) + " width " + std::to_string(width) + " +" + std::to_string(offset);
-        const Bytes noise = MakeNoise(width * f.bytesPerPixel + 1, static_cast<std::uint32_t>(width + 100 * offset));
+        const std::string name =
+            std::string(f.name) + " width " + std::to_string(width) + " +" + std::to_string(offset);
+        const std::size_t bytes = width * f.bytesPerPixel;
+        const Bytes noise = MakeNoise(bytes + 1, static_cast<std::uint32_t>(width + 100 * offset));
         // Heap blocks of exactly the bytes the function may touch.
-        const auto in = std::make_unique<std::uint8_t[]>(offset + width * f.bytesPerPixel);
-        std::copy(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(width * f.bytesPerPixel), in.get() + offset);
+        const auto in = std::make_unique<std::uint8_t[]>(offset + bytes);
+        std::copy(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(bytes), in.get() + offset);
         const auto out = std::make_unique<Pixel565[]>(offset + width);
         std::fill(out.get(), out.get() + offset + width, kGuard);
         const std::uint8_t* source = in.get() + offset;
         const std::size_t done = f.run(source, out.get() + offset, width);
-        EXPECT_EQ(done % f.vector, 0u) << name;
+        EXPECT_EQ(done % f.step, 0u) << name;
         EXPECT_LE(done, width) << name;
-        EXPECT_LT(width - done, f.vector) << name;
+        EXPECT_LT(width - done, f.step) << name;
         for (std::size_t x = 0; x < offset; ++x) EXPECT_EQ(out[x], kGuard) << name << ": before, pixel " << x;
         for (std::size_t x = 0; x < width; ++x) {
-          const std::uint8_t* p = source + f.bytesPerPixel * x;
-          const Pixel565 expected = x >= done ? kGuard
-                                    : f.bytesPerPixel == 3
-                                        ? zipgfx::PackPixel565(p[2], p[1], p[0])
-                                        : (f.name[0] == '5' ? zipgfx::Convert555Pixel(static_cast<std::uint16_t>(p[0] | p[1] << 8))
-                                                            : zipgfx::ConvertBitFieldPixel(scales444, static_cast<std::uint16_t>(p[0] | p[1] << 8)));
+          const Pixel565 expected = x < done ? f.scalar(source + f.bytesPerPixel * x) : kGuard;
           EXPECT_EQ(Hex(out[offset + x]), Hex(expected)) << name << ": pixel " << x;
         }
         if (::testing::Test::HasFailure()) return;
