@@ -65,6 +65,35 @@ BitFieldScales MakeBitFieldScales(std::uint32_t redMask, std::uint32_t greenMask
   return BitFieldScales{MakeChannelScale(redMask), MakeChannelScale(greenMask), MakeChannelScale(blueMask)};
 }
 
+namespace {
+
+// A scalar channel's byte bit k is bit k + shift + narrow - widen of the masked
+// value (no bit is lost below shift: the mask has none there), and the 5-6-5 field
+// of fieldBits bits at fieldLowBit takes the byte's top fieldBits bits. So value bit p
+// lands on 5-6-5 bit p + move, and keep is the mask's bits that land inside the field.
+LaneChannel MakeLaneChannel(const ChannelScale& channel, int fieldLowBit, int fieldBits) {
+  const int move = fieldLowBit - (8 - fieldBits) + channel.widen - channel.shift - channel.narrow;
+  LaneChannel lane;
+  for (int bit = 0; bit < 16; ++bit) {
+    const int landing = bit + move;
+    if ((channel.mask >> bit & 1) != 0 && landing >= fieldLowBit && landing < fieldLowBit + fieldBits) {
+      lane.keep = static_cast<std::uint16_t>(lane.keep | 1u << bit);
+    }
+  }
+  // A non-empty keep has bits of 0..15 landing on bits of 0..15: |move| <= 15.
+  if (lane.keep == 0) return lane;
+  lane.up = move >= 0;
+  lane.factor = static_cast<std::uint16_t>(lane.up ? 1u << move : 1u << (16 + move));
+  return lane;
+}
+
+}  // namespace
+
+BitFieldLanes MakeBitFieldLanes(const BitFieldScales& scales) {
+  return BitFieldLanes{MakeLaneChannel(scales.red, 11, 5), MakeLaneChannel(scales.green, 5, 6),
+                       MakeLaneChannel(scales.blue, 0, 5)};
+}
+
 std::size_t CopyPixelBlock(const ByteReader& source, std::size_t length, PixelSpan destination) {
   const std::size_t bytes = std::min({length, source.Size(), destination.size * sizeof(Pixel565)});
   if (bytes != 0) std::memcpy(destination.data, source.Data(), bytes);
@@ -72,35 +101,67 @@ std::size_t CopyPixelBlock(const ByteReader& source, std::size_t length, PixelSp
 }
 
 std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination) {
+  return Convert555Rows(header, source, destination, RowCodeOfProcessor());
+}
+
+std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code) {
   // 16-bit rows are exactly evenWidth pixels long; nothing else would fit a row.
   if (header.sourceRowSize != header.evenWidth * 2) return 0;
   const std::uint32_t width = header.evenWidth;
-  return ForEachRow(header, source, destination, [width](const std::uint8_t* in, Pixel565* out) {
-    for (std::uint32_t x = 0; x < width; ++x) out[x] = Convert555Pixel(ReadPixel16(in + 2 * x));
+  code = std::min(code, RowCodeOfProcessor());
+  const auto vectorRow = code >= RowCode::kAvx2   ? Convert555RowAvx2
+                         : code >= RowCode::kSse2 ? Convert555RowSse2
+                                                  : nullptr;
+  return ForEachRow(header, source, destination, [width, vectorRow](const std::uint8_t* in, Pixel565* out) {
+    std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
+    for (; x < width; ++x) out[x] = Convert555Pixel(ReadPixel16(in + 2 * x));
   });
 }
 
 std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
                                 PixelSpan destination) {
+  return ConvertBitFieldRows(header, scales, source, destination, RowCodeOfProcessor());
+}
+
+std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
+                                PixelSpan destination, RowCode code) {
   if (header.sourceRowSize != header.evenWidth * 2) return 0;
   const std::uint32_t width = header.evenWidth;
   const BitFieldScales local = scales;  // kept in registers across the loop
-  return ForEachRow(header, source, destination, [width, local](const std::uint8_t* in, Pixel565* out) {
-    for (std::uint32_t x = 0; x < width; ++x) out[x] = ConvertBitFieldPixel(local, ReadPixel16(in + 2 * x));
-  });
+  const BitFieldLanes lanes = MakeBitFieldLanes(scales);
+  code = std::min(code, RowCodeOfProcessor());
+  const auto vectorRow = code >= RowCode::kAvx2   ? ConvertBitFieldRowAvx2
+                         : code >= RowCode::kSse2 ? ConvertBitFieldRowSse2
+                                                  : nullptr;
+  return ForEachRow(header, source, destination,
+                    [width, local, &lanes, vectorRow](const std::uint8_t* in, Pixel565* out) {
+                      std::size_t x = vectorRow != nullptr ? vectorRow(lanes, in, out, width) : 0;
+                      for (; x < width; ++x) out[x] = ConvertBitFieldPixel(local, ReadPixel16(in + 2 * x));
+                    });
 }
 
 std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination) {
+  return PackRgb24Rows(header, source, destination, RowCodeOfProcessor());
+}
+
+std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code) {
   if (header.width <= 0 || header.sourceRowSize < std::uint64_t{3} * static_cast<std::uint32_t>(header.width) ||
       header.evenWidth < static_cast<std::uint32_t>(header.width)) {
     return 0;
   }
   const std::uint32_t width = static_cast<std::uint32_t>(header.width);
   const bool extraColumn = header.evenWidth > width;
-  return ForEachRow(header, source, destination, [width, extraColumn](const std::uint8_t* in, Pixel565* out) {
-    for (std::uint32_t x = 0; x < width; ++x, in += 3) out[x] = PackPixel565(in[2], in[1], in[0]);
-    if (extraColumn) out[width] = out[width - 1];
-  });
+  code = std::min(code, RowCodeOfProcessor());
+  const auto vectorRow = code >= RowCode::kAvx2    ? PackRgb24RowAvx2
+                         : code >= RowCode::kSsse3 ? PackRgb24RowSsse3
+                                                   : nullptr;
+  return ForEachRow(header, source, destination,
+                    [width, extraColumn, vectorRow](const std::uint8_t* in, Pixel565* out) {
+                      // The vector rows read only the row's 3 * width pixel bytes, never its padding.
+                      std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
+                      for (; x < width; ++x) out[x] = PackPixel565(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+                      if (extraColumn) out[width] = out[width - 1];
+                    });
 }
 
 ByteReader PixelRowsOf(const BmpHeader& header, const ByteReader& entry) {

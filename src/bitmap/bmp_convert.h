@@ -9,6 +9,7 @@
 
 #include "archive/byte_reader.h"
 #include "bitmap/bmp_header.h"
+#include "bitmap/bmp_rows_simd.h"
 #include "bitmap/pixel565.h"
 
 namespace zipgfx {
@@ -31,6 +32,8 @@ struct BitFieldScales {
 
 ChannelScale MakeChannelScale(std::uint32_t mask);
 BitFieldScales MakeBitFieldScales(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
+// The same scales for the vector rows (see BitFieldLanes).
+BitFieldLanes MakeBitFieldLanes(const BitFieldScales& scales);
 
 inline std::uint32_t ScaleChannel(const ChannelScale& channel, std::uint32_t value) {
   return ((value & channel.mask) >> channel.shift << channel.widen >> channel.narrow) & 0xFF;
@@ -53,19 +56,26 @@ inline Pixel565 Convert555Pixel(std::uint16_t value) {
 }
 
 // The converters. source holds the pixel data from the first stored row on;
-// header gives the rows' geometry. Each returns the number of pixels written.
+// header gives the rows' geometry. Each returns the number of pixels written. The
+// row loops are the best this processor runs; the overloads taking a RowCode use at
+// most that level (never more than the processor's), so that every level can be
+// held to the scalar loops.
 
 // Copies min(length, source size, destination bytes) bytes unchanged.
 std::size_t CopyPixelBlock(const ByteReader& source, std::size_t length, PixelSpan destination);
 // 16-bit 5-5-5 rows, each of the even width's pixels (an odd width's last column
 // comes from the row's padding bytes).
 std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
+std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code);
 // 16-bit rows of any channel masks, with the scales computed once.
 std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
                                 PixelSpan destination);
+std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
+                                PixelSpan destination, RowCode code);
 // 24-bit rows of blue, green, red bytes. The extra column of an odd width repeats
 // the row's last pixel, so that scaling the even width shows no dark seam.
 std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
+std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code);
 
 // The source of a checked header's pixel rows inside its entry.
 ByteReader PixelRowsOf(const BmpHeader& header, const ByteReader& entry);
