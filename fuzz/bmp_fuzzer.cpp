@@ -4,9 +4,10 @@
 // path); each accepted entry is then converted into a block of exactly the bitmap's
 // memory, as the DIB section would hold it. Besides the sanitizers' findings, an input
 // fails when a converter reports more pixels than the bitmap has, or when two
-// conversions that must agree do not: the 5-5-5 shift against the bit-field
-// arithmetic with the 5-5-5 masks, and the 5-6-5 block copy against the bit-field
-// arithmetic with the 5-6-5 masks.
+// conversions that must agree do not: every vector level of the row loops this
+// processor runs against the scalar loops, over the whole bitmap (unwritten pixels
+// included), the 5-5-5 shift against the bit-field arithmetic with the 5-5-5 masks,
+// and the 5-6-5 block copy against the bit-field arithmetic with the 5-6-5 masks.
 #include <zipgfx.h>
 
 #include <zlib.h>
@@ -111,6 +112,49 @@ void CheckAgree(const Bitmap& a, std::size_t countA, const Bitmap& b, std::size_
   if (n > 0 && std::memcmp(a.pixels.data(), b.pixels.data(), n * sizeof(Pixel565)) != 0) __builtin_trap();
 }
 
+// The row loops at every level up to the processor's give the scalar loops' bitmap.
+template <typename Convert>
+void CheckRowCodes(const BmpHeader& header, Convert convert) {
+  Bitmap scalar;
+  if (!MakeBitmap(header, &scalar)) return;
+  const std::size_t scalarCount = convert(scalar.Span(), zipgfx::RowCode::kScalar);
+  CheckCount(scalarCount, scalar);
+  const zipgfx::RowCode best = zipgfx::RowCodeOfProcessor();
+  for (zipgfx::RowCode code : {zipgfx::RowCode::kSse2, zipgfx::RowCode::kSsse3, zipgfx::RowCode::kAvx2}) {
+    if (code > best) break;
+    Bitmap vector;
+    MakeBitmap(header, &vector);
+    if (convert(vector.Span(), code) != scalarCount || vector.pixels != scalar.pixels) __builtin_trap();
+  }
+}
+
+void CheckVectorRows(const BmpHeader& header, const ByteReader& rows) {
+  switch (header.layout) {
+    case BmpLayout::kCopy565:
+    case BmpLayout::kShift555:
+    case BmpLayout::kBitFields16: {
+      const zipgfx::BitFieldScales scales =
+          zipgfx::MakeBitFieldScales(header.redMask, header.greenMask, header.blueMask);
+      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+        return zipgfx::ConvertBitFieldRows(header, scales, rows, span, code);
+      });
+      if (header.layout == BmpLayout::kShift555) {
+        CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+          return zipgfx::Convert555Rows(header, rows, span, code);
+        });
+      }
+      break;
+    }
+    case BmpLayout::kPacked24:
+      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+        return zipgfx::PackRgb24Rows(header, rows, span, code);
+      });
+      break;
+    default:
+      break;
+  }
+}
+
 void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
   const ByteReader entry = object->KeptEntry();
   BmpHeader header;
@@ -136,6 +180,7 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
   CheckCount(written, converted);
 
   const ByteReader rows = zipgfx::PixelRowsOf(header, entry);
+  CheckVectorRows(header, rows);
   if (header.layout == BmpLayout::kShift555) {
     Bitmap shifted, arithmetic;
     MakeBitmap(header, &shifted);
