@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/archive_handle.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -11,31 +12,7 @@ namespace {
 
 using namespace zipgfx_test;
 
-// An open archive that closes itself.
-class Archive {
- public:
-  explicit Archive(const TempFile& file) : handle_(OpenZipFile(file.WidePath().c_str())) {}
-  explicit Archive(const Wide& path) : handle_(OpenZipFile(path.c_str())) {}
-  ~Archive() { CloseZipFile(handle_); }
-  Archive(const Archive&) = delete;
-  Archive& operator=(const Archive&) = delete;
-
-  HZIPARCHIVE Get() const { return handle_; }
-  bool IsOpen() const { return handle_ != nullptr; }
-
-  // The entry's bytes, or nothing when it does not extract.
-  std::optional<Bytes> Extract(const std::string& utf8Name) const {
-    DWORD size = 0;
-    BYTE* buffer = UnzipFile(handle_, ToWide(utf8Name).c_str(), &size);
-    if (buffer == nullptr) return std::nullopt;
-    Bytes bytes(buffer, buffer + size);
-    CloseFile(buffer);
-    return bytes;
-  }
-
- private:
-  HZIPARCHIVE handle_;
-};
+using Archive = ArchiveHandle;
 
 Bytes EndRecordOnly() { return ZipBuilder().Build(); }
 

@@ -9,7 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "hostile/archive_handle.h"
+#include "support/archive_handle.h"
 #include "support/zip_builder.h"
 
 namespace {

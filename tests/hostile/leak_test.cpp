@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hostile/archive_handle.h"
+#include "support/archive_handle.h"
 #include "support/zip_builder.h"
 
 #if defined(__has_feature)

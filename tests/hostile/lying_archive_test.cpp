@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostile/archive_handle.h"
+#include "support/archive_handle.h"
 #include "support/zip_builder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
-#include "hostile/archive_handle.h"
+#include "support/archive_handle.h"
 #include "support/zip_builder.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// An archive handle that closes itself, and extraction into owned bytes, for the
-// hostile-input tests.
+// An archive handle that closes itself, and extraction into owned bytes.
 #pragma once
 
 #include <zipgfx.h>
@@ -14,6 +13,7 @@ namespace zipgfx_test {
 class ArchiveHandle {
  public:
   explicit ArchiveHandle(const Wide& path) : handle_(OpenZipFile(path.c_str())) {}
+  explicit ArchiveHandle(const TempFile& file) : ArchiveHandle(file.WidePath()) {}
   ~ArchiveHandle() { CloseZipFile(handle_); }
   ArchiveHandle(const ArchiveHandle&) = delete;
   ArchiveHandle& operator=(const ArchiveHandle&) = delete;
