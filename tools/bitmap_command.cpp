@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "archive_access.h"
-#include "arguments.h"
 #include "bitmap/gdi_objects.h"
 #include "bmp_file.h"
 #include "commands.h"
@@ -51,39 +50,13 @@ bool ReadPixels565(HBITMAP bitmap, int width, int height, std::vector<std::uint1
 }  // namespace
 
 int RunBitmap(const Arguments& arguments) {
-  const std::wstring command = L"bitmap";
-  std::vector<std::wstring> positional;
-  std::wstring output;
-  bool hasOutput = false;
-  bool raw = false;
-  bool optionsEnded = false;
-  for (ArgumentCursor cursor(arguments); !cursor.AtEnd();) {
-    const std::wstring& argument = cursor.Take();
-    if (optionsEnded) {
-      positional.push_back(argument);
-    } else if (argument == L"--") {
-      optionsEnded = true;
-    } else if (IsHelp(argument)) {
-      PrintOut(kHelp);
-      return kExitSuccess;
-    } else if (argument == L"-o" || argument == L"--output") {
-      if (cursor.AtEnd()) return ReportUsage(command, argument + L" needs a FILE");
-      if (hasOutput) return ReportUsage(command, L"more than one output file");
-      output = cursor.Take();
-      hasOutput = true;
-    } else if (argument == L"--raw") {
-      raw = true;
-    } else if (argument.size() > 1 && argument[0] == L'-') {
-      return ReportUsage(command, L"unknown option " + argument);
-    } else {
-      positional.push_back(argument);
-    }
-  }
-  if (positional.size() < 2) return ReportUsage(command, L"needs an ARCHIVE and an ENTRY");
-  if (positional.size() > 2) return ReportUsage(command, L"unexpected argument " + positional[2]);
-  if (!hasOutput) return ReportUsage(command, L"needs -o OUT.bmp");
-  const std::wstring& path = positional[0];
-  const std::wstring& entry = positional[1];
+  EntryCommandLine line;
+  int exitCode = kExitSuccess;
+  if (!ParseEntryCommandLine(L"bitmap", arguments, kHelp, L"--raw", &line, &exitCode)) return exitCode;
+  if (!line.hasOutput) return ReportUsage(L"bitmap", L"needs -o OUT.bmp");
+  const std::wstring& path = line.archive;
+  const std::wstring& entry = line.entry;
+  const bool raw = line.switchGiven;
 
   Library library;
   std::wstring error;
@@ -110,7 +83,7 @@ int RunBitmap(const Arguments& arguments) {
   // what is written, so that OUT.bmp shows the picture and not the padding.
   const LONG reportedWidth = width < 0 ? -width : width;
   const int outWidth = reportedWidth > 0 && reportedWidth < description.bmWidth ? reportedWidth : description.bmWidth;
-  if (!WriteWholeFile(output, MakeBmp565(outWidth, description.bmHeight, pixels.data(), pitch), &error)) {
+  if (!WriteWholeFile(line.output, MakeBmp565(outWidth, description.bmHeight, pixels.data(), pitch), &error)) {
     return ReportFailure(error);
   }
   PrintOut(L"width " + std::to_wstring(width) + L" height " + std::to_wstring(height) + L"\n");

@@ -17,6 +17,23 @@ int RunExtract(const Arguments& arguments);
 int RunBitmap(const Arguments& arguments);
 int RunRender(const Arguments& arguments);
 
+// The command line of a command on one archive entry: ARCHIVE ENTRY, -o/--output FILE,
+// --help, "--" ending the options, and the on/off switch the command may take (such
+// as --raw).
+struct EntryCommandLine {
+  std::wstring archive;
+  std::wstring entry;
+  std::wstring output;
+  bool hasOutput = false;
+  bool switchGiven = false;
+};
+
+// Reads such a command line. Returns true when the command should run; otherwise
+// *exitCode holds the status to leave with: success after printing help, or the
+// usage status after the message for a wrong command line.
+bool ParseEntryCommandLine(const std::wstring& command, const Arguments& arguments, const wchar_t* help,
+                           const wchar_t* commandSwitch, EntryCommandLine* line, int* exitCode);
+
 // "zipgfx: MESSAGE" on standard error; returns kExitFailure.
 int ReportFailure(const std::wstring& message);
 // "zipgfx COMMAND: MESSAGE" and where the help is; returns kExitUsage.

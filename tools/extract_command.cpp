@@ -1,6 +1,5 @@
 // zipgfx extract ARCHIVE ENTRY [-o FILE]
 #include "archive_access.h"
-#include "arguments.h"
 #include "commands.h"
 #include "output.h"
 
@@ -20,35 +19,11 @@ constexpr wchar_t kHelp[] =
 }  // namespace
 
 int RunExtract(const Arguments& arguments) {
-  const std::wstring command = L"extract";
-  std::vector<std::wstring> positional;
-  std::wstring output;
-  bool hasOutput = false;
-  bool optionsEnded = false;
-  for (ArgumentCursor cursor(arguments); !cursor.AtEnd();) {
-    const std::wstring& argument = cursor.Take();
-    if (optionsEnded) {
-      positional.push_back(argument);
-    } else if (argument == L"--") {
-      optionsEnded = true;
-    } else if (IsHelp(argument)) {
-      PrintOut(kHelp);
-      return kExitSuccess;
-    } else if (argument == L"-o" || argument == L"--output") {
-      if (cursor.AtEnd()) return ReportUsage(command, argument + L" needs a FILE");
-      if (hasOutput) return ReportUsage(command, L"more than one output file");
-      output = cursor.Take();
-      hasOutput = true;
-    } else if (argument.size() > 1 && argument[0] == L'-') {
-      return ReportUsage(command, L"unknown option " + argument);
-    } else {
-      positional.push_back(argument);
-    }
-  }
-  if (positional.size() < 2) return ReportUsage(command, L"needs an ARCHIVE and an ENTRY");
-  if (positional.size() > 2) return ReportUsage(command, L"unexpected argument " + positional[2]);
-  const std::wstring& path = positional[0];
-  const std::wstring& entry = positional[1];
+  EntryCommandLine line;
+  int exitCode = kExitSuccess;
+  if (!ParseEntryCommandLine(L"extract", arguments, kHelp, nullptr, &line, &exitCode)) return exitCode;
+  const std::wstring& path = line.archive;
+  const std::wstring& entry = line.entry;
 
   Library library;
   std::wstring error;
@@ -60,11 +35,11 @@ int RunExtract(const Arguments& arguments) {
   const Buffer buffer = ExtractEntry(exports, archive.get(), path, entry, &size, &error);
   if (!buffer) return ReportFailure(error);
 
-  if (!hasOutput) {
+  if (!line.hasOutput) {
     if (!WriteStandardOutput(buffer.get(), size)) return ReportFailure(L"cannot write to standard output");
     return kExitSuccess;
   }
-  if (!WriteWholeFile(output, Bytes(buffer.get(), buffer.get() + size), &error)) return ReportFailure(error);
+  if (!WriteWholeFile(line.output, Bytes(buffer.get(), buffer.get() + size), &error)) return ReportFailure(error);
   return kExitSuccess;
 }
 
