@@ -58,12 +58,14 @@ SectionWords ReadSection(HBITMAP bitmap) {
   return result;
 }
 
-// The picture as the graphics system sees it, top row first, as 5-6-5 words.
-Words ReadPicture(HBITMAP bitmap, int width, int height) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info{};
+// The description of a top-down 5-6-5 picture.
+struct Info565 {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+};
+
+Info565 TopDown565(int width, int height) {
+  Info565 info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   info.header.biWidth = width;
   info.header.biHeight = -height;
@@ -73,6 +75,12 @@ Words ReadPicture(HBITMAP bitmap, int width, int height) {
   info.masks[0] = 0xF800;
   info.masks[1] = 0x07E0;
   info.masks[2] = 0x001F;
+  return info;
+}
+
+// The picture as the graphics system sees it, top row first, as 5-6-5 words.
+Words ReadPicture(HBITMAP bitmap, int width, int height) {
+  Info565 info = TopDown565(width, height);
   Words words(static_cast<std::size_t>(width) * height, 0xDEAD);
   HDC dc = CreateCompatibleDC(nullptr);
   const int rows = GetDIBits(dc, bitmap, 0, height, words.data(), reinterpret_cast<BITMAPINFO*>(&info),
@@ -85,19 +93,7 @@ Words ReadPicture(HBITMAP bitmap, int width, int height) {
 // A top-down 5-6-5 target with the bitmap copied onto it by BitBlt from a memory
 // context, as the drawing exports do; its words, top row first.
 Words DrawOnto565Target(HBITMAP bitmap, int width, int height) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD masks[3];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.masks[0] = 0xF800;
-  info.masks[1] = 0x07E0;
-  info.masks[2] = 0x001F;
+  Info565 info = TopDown565(width, height);
   void* bits = nullptr;
   HBITMAP target = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
   EXPECT_NE(target, nullptr);
