@@ -1,0 +1,209 @@
+#include "screen/screen_support.h"
+
+#include <zipgfx.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zipgfx_screen {
+
+Display AskedDisplay() {
+  Display display;
+  const char* asked = std::getenv("ZIPGFX_SCREEN");
+  if (asked) std::sscanf(asked, "%dx%dx%d", &display.width, &display.height, &display.depth);
+  return display;
+}
+
+std::string CheckDisplay() {
+  const Display asked = AskedDisplay();
+  if (asked.depth == 0) return "ZIPGFX_SCREEN is not set: start the test with tests/screen/run_on_virtual_display.sh";
+  HDC screen = GetDC(nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // An X depth of 24 is shown with 32 bits a pixel.
+  const int wantedBits = asked.depth == 24 ? 32 : asked.depth;
+  if (bits != wantedBits || width != asked.width || height != asked.height) {
+    char text[200];
+    std::snprintf(text, sizeof text, "the system shows a %dx%d display of %d bits a pixel, not the virtual %dx%dx%d one",
+                  width, height, bits, asked.width, asked.height, asked.depth);
+    return text;
+  }
+  return "";
+}
+
+namespace {
+
+BITMAPINFO* Describe(int width, int height, Format format, BITMAPINFO* info) {
+  // Room for the three masks after the header.
+  ZeroMemory(info, sizeof(BITMAPINFOHEADER));
+  info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info->bmiHeader.biWidth = width;
+  info->bmiHeader.biHeight = -height;  // top-down
+  info->bmiHeader.biPlanes = 1;
+  if (format == Format::k565) {
+    info->bmiHeader.biBitCount = 16;
+    info->bmiHeader.biCompression = BI_BITFIELDS;
+    DWORD* masks = reinterpret_cast<DWORD*>(info->bmiColors);
+    masks[0] = 0xF800;
+    masks[1] = 0x07E0;
+    masks[2] = 0x001F;
+  } else {
+    info->bmiHeader.biBitCount = 32;
+    info->bmiHeader.biCompression = BI_RGB;
+  }
+  return info;
+}
+
+struct InfoWithMasks {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+};
+
+}  // namespace
+
+Surface::Surface(int width, int height, Format format)
+    : width_(width), height_(height), format_(format), dc_(CreateCompatibleDC(nullptr)) {
+  InfoWithMasks storage;
+  BITMAPINFO* info = Describe(width, height, format, reinterpret_cast<BITMAPINFO*>(&storage));
+  bitmap_ = CreateDIBSection(dc_, info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  if (bitmap_) previous_ = SelectObject(dc_, bitmap_);
+}
+
+Surface::~Surface() {
+  if (previous_) SelectObject(dc_, previous_);
+  if (bitmap_) DeleteObject(bitmap_);
+  DeleteDC(dc_);
+}
+
+Pixels Surface::Read() const {
+  GdiFlush();
+  Pixels pixels;
+  pixels.width = width_;
+  pixels.height = height_;
+  pixels.values.resize(static_cast<std::size_t>(width_) * height_);
+  if (!bits_) return pixels;
+  if (format_ == Format::kRgb32) {
+    const auto* row = static_cast<const std::uint32_t*>(bits_);
+    for (std::size_t i = 0; i < pixels.values.size(); ++i) pixels.values[i] = row[i] & 0x00FFFFFF;
+  } else {
+    const int pitch = (width_ + 1) & ~1;  // 16-bit rows end on a 32-bit boundary
+    const auto* bits = static_cast<const std::uint16_t*>(bits_);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) pixels.values[static_cast<std::size_t>(y) * width_ + x] = bits[y * pitch + x];
+  }
+  return pixels;
+}
+
+Pixels ReadBack(HDC source, int x, int y, int width, int height, Format format) {
+  Surface copy(width, height, format);
+  BitBlt(copy.Dc(), 0, 0, width, height, source, x, y, SRCCOPY);
+  return copy.Read();
+}
+
+Pixels ReadScreen(int x, int y, int width, int height, Format format) {
+  HDC screen = GetDC(nullptr);
+  Pixels pixels = ReadBack(screen, x, y, width, height, format);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+namespace {
+const wchar_t kSceneClass[] = L"ZipgfxScreenTest";
+}
+
+SceneWindow::SceneWindow(int x, int y, int width, int height, Scene scene) : scene_(std::move(scene)) {
+  static const ATOM registered = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kSceneClass;
+    return RegisterClassW(&windowClass);
+  }();
+  (void)registered;
+  window_ = CreateWindowExW(WS_EX_TOPMOST, kSceneClass, L"zipgfx screen test", WS_POPUP, x, y, width, height, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), this);
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  UpdateWindow(window_);
+  PumpMessages(50);
+}
+
+SceneWindow::~SceneWindow() {
+  if (window_) DestroyWindow(window_);
+  PumpMessages(20);
+}
+
+void SceneWindow::Repaint() {
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  PumpMessages(50);
+}
+
+LRESULT CALLBACK SceneWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<SceneWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      if (self && self->scene_) self->scene_(dc);
+      EndPaint(window, &paint);
+      if (self) ++self->paints;
+      return 0;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PumpMessages(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= milliseconds) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
+  }
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string FirstDifference(const Pixels& a, const Pixels& b) {
+  if (a.width != b.width || a.height != b.height) return "the readings differ in size";
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (a.At(x, y) == b.At(x, y)) continue;
+      if (count++ == 0)
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(a.At(x, y)) + ", not " +
+                Hex(b.At(x, y));
+    }
+  if (count == 0) return "";
+  return first + " (" + std::to_string(count) + " pixels differ)";
+}
+
+LoadedBitmap::LoadedBitmap(const std::wstring& archive, const std::wstring& entry) {
+  HZIPARCHIVE zip = OpenZipFile(archive.c_str());
+  if (!zip) return;
+  bitmap_ = UnzipBitmap(zip, entry.c_str(), &width, &height, TRUE);
+  CloseZipFile(zip);
+}
+
+LoadedBitmap::~LoadedBitmap() {
+  if (bitmap_) CloseBitmap(bitmap_);
+}
+
+}  // namespace zipgfx_screen
