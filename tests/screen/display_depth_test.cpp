@@ -1,0 +1,91 @@
+// A 5-6-5 bitmap drawn opaque onto the display: on a 16-bit display every one of the
+// 65536 pixel values arrives unchanged; on a 24-bit display the window shows what a
+// 32-bit DIB section gets.
+#include <gtest/gtest.h>
+#include <zipgfx.h>
+
+#include "screen/screen_support.h"
+#include "support/test_files.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+using namespace zipgfx_screen;
+using zipgfx_test::Bytes;
+
+constexpr int kSide = 256;  // 256 x 256 pixels: every 16-bit value once
+constexpr int kLeft = 120;
+constexpr int kTop = 90;
+
+std::uint16_t EveryValue(int x, int y) { return static_cast<std::uint16_t>(y * kSide + x); }
+
+void Append(Bytes* bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 16-bit BI_BITFIELDS BMP with the 5-6-5 masks; its first stored row is the top row.
+Bytes EveryValueBmp() {
+  const std::uint32_t pixelOffset = 14 + 40 + 12;
+  const std::uint32_t imageSize = kSide * kSide * 2;
+  Bytes bmp{'B', 'M'};
+  Append(&bmp, pixelOffset + imageSize, 4);
+  Append(&bmp, 0, 4);
+  Append(&bmp, pixelOffset, 4);
+  Append(&bmp, 40, 4);      // info header size
+  Append(&bmp, kSide, 4);   // width
+  Append(&bmp, kSide, 4);   // height
+  Append(&bmp, 1, 2);       // planes
+  Append(&bmp, 16, 2);      // bits a pixel
+  Append(&bmp, 3, 4);       // BI_BITFIELDS
+  Append(&bmp, imageSize, 4);
+  Append(&bmp, 2835, 4);
+  Append(&bmp, 2835, 4);
+  Append(&bmp, 0, 4);
+  Append(&bmp, 0, 4);
+  Append(&bmp, 0xF800, 4);
+  Append(&bmp, 0x07E0, 4);
+  Append(&bmp, 0x001F, 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) Append(&bmp, EveryValue(x, y), 2);
+  return bmp;
+}
+
+class DisplayDepth : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CheckDisplay(), "");
+    archive_ = std::make_unique<zipgfx_test::TempFile>(
+        zipgfx_test::ZipBuilder().Add("every-value.bmp", EveryValueBmp(), 8).Build());
+    const zipgfx_test::Wide path = archive_->WidePath();
+    bitmap_ = std::make_unique<LoadedBitmap>(std::wstring(path.begin(), path.end()), L"every-value.bmp");
+    ASSERT_NE(bitmap_->Get(), nullptr);
+    ASSERT_EQ(bitmap_->width, kSide);
+  }
+  std::unique_ptr<zipgfx_test::TempFile> archive_;
+  std::unique_ptr<LoadedBitmap> bitmap_;
+};
+
+TEST_F(DisplayDepth, A565BitmapKeepsItsPixelsOnA16BitDisplayAndMatchesADibOn24) {
+  HBITMAP bitmap = bitmap_->Get();
+  SceneWindow window(kLeft, kTop, kSide, kSide, [bitmap](HDC dc) { DrawImage(bitmap, dc, 0, 0, kSide, kSide); });
+  ASSERT_GE(window.paints, 1);
+  PumpMessages(100);
+  HDC dc = GetDC(window.Handle());
+  if (AskedDisplay().depth == 16) {
+    Pixels exact;
+    exact.width = exact.height = kSide;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) exact.values.push_back(EveryValue(x, y));
+    EXPECT_EQ(FirstDifference(ReadBack(dc, 0, 0, kSide, kSide, Format::k565), exact), "") << "the window";
+    EXPECT_EQ(FirstDifference(ReadScreen(kLeft, kTop, kSide, kSide, Format::k565), exact), "") << "the screen";
+  } else {
+    Surface dib(kSide, kSide, Format::kRgb32);
+    DrawImage(bitmap, dib.Dc(), 0, 0, kSide, kSide);
+    const Pixels expected = dib.Read();
+    EXPECT_EQ(FirstDifference(ReadBack(dc, 0, 0, kSide, kSide, Format::kRgb32), expected), "") << "the window";
+    EXPECT_EQ(FirstDifference(ReadScreen(kLeft, kTop, kSide, kSide), expected), "") << "the screen";
+  }
+  ReleaseDC(window.Handle(), dc);
+}
+
+}  // namespace
