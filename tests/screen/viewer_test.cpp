@@ -1,0 +1,316 @@
+// zipgfx-view.exe as a user starts it: its window shows the sample archive's badges
+// over the background, repaints after a resize and when it is uncovered, closes on
+// WM_CLOSE having released every graphics object, and reports a bad archive or entry
+// with status 1: on standard error when that is redirected, otherwise in a box.
+#include <gtest/gtest.h>
+#include <zipgfx.h>
+
+#include <sstream>
+
+#include "sample/sample_content.h"
+#include "screen/screen_support.h"
+
+namespace {
+
+using namespace zipgfx_screen;
+namespace sample = zipgfx::sample;
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// A running zipgfx-view.exe, its standard error in a temporary file, or with no
+// standard handles at all when capture is false.
+class Viewer {
+ public:
+  Viewer(const std::wstring& arguments, bool capture) {
+    wchar_t program[MAX_PATH];
+    GetFullPathNameW(L"zipgfx-view.exe", MAX_PATH, program, nullptr);
+    std::wstring line = L"\"" + std::wstring(program) + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    if (capture) {
+      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+      const std::wstring path = L"tmp\\viewer-err-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(counter_++) + L".txt";
+      err_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      startup.hStdError = err_;
+    }
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, capture, 0, nullptr, nullptr, &startup, &info)) {
+      ADD_FAILURE() << "cannot start zipgfx-view.exe: " << GetLastError();
+      return;
+    }
+    process_ = info.hProcess;
+    processId_ = info.dwProcessId;
+    CloseHandle(info.hThread);
+  }
+  ~Viewer() {
+    if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_, 99);  // a test failed before it closed the program
+      WaitForSingleObject(process_, 5000);
+    }
+    if (process_) CloseHandle(process_);
+    if (err_ && err_ != INVALID_HANDLE_VALUE) CloseHandle(err_);
+  }
+
+  // The first top-level window of the program of the given class, waiting for it.
+  HWND FindWindowOf(const wchar_t* className, DWORD milliseconds = 15000) const {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+      Search search{processId_, className, nullptr};
+      EnumWindows(MatchWindow,
+          reinterpret_cast<LPARAM>(&search));
+      if (search.found) return search.found;
+      if (WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return nullptr;
+      PumpMessages(50);
+    }
+    return nullptr;
+  }
+
+  // The exit status, or 259 (STILL_ACTIVE) if the program has not ended in time.
+  DWORD Wait(DWORD milliseconds = 15000) const {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+  std::string Err() const {
+    std::string text;
+    SetFilePointer(err_, 0, nullptr, FILE_BEGIN);
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(err_, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
+    return text;
+  }
+
+  bool Started() const { return process_ != nullptr; }
+
+ private:
+  struct Search {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+  };
+  static BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+    auto* s = reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64];
+    if (owner == s->processId && IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
+        std::wstring(name) == s->className) {
+      s->found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static inline unsigned counter_ = 0;
+  HANDLE process_ = nullptr;
+  DWORD processId_ = 0;
+  HANDLE err_ = nullptr;
+};
+
+// The pictures of the command line below, as the program lays them out: without a
+// position left to right 16 pixels apart from (16, 16), drawn with the function
+// their options name.
+const wchar_t kArguments[] =
+    L"--report-gdi-objects zipgfx-sample.zip --background 3 #204060 #C0E0FF "
+    L"images/badge.bmp images/badge-555.bmp --transparent --scale 2 "
+    L"images/badge-24.bmp 200 150 --key #FFCB00 --clip 200 150 30 48";
+const COLORREF kBackground1 = RGB(0x20, 0x40, 0x60);
+const COLORREF kBackground2 = RGB(0xC0, 0xE0, 0xFF);
+constexpr int kClientWidth = 320;  // the smallest client area the program makes
+constexpr int kClientHeight = 240;
+
+Pixels ExpectedView(int width, int height) {
+  LoadedBitmap b565(L"zipgfx-sample.zip", L"images/badge.bmp");
+  LoadedBitmap b24(L"zipgfx-sample.zip", L"images/badge-24.bmp");
+  LoadedBitmap b555(L"zipgfx-sample.zip", L"images/badge-555.bmp");
+  Surface dib(width, height, Format::kRgb32);
+  const RECT all{0, 0, width, height};
+  GradientFillRect(dib.Dc(), &all, kBackground1, kBackground2, 3);
+  DrawImage(b565.Get(), dib.Dc(), 16, 16, 48, 48);
+  DrawImageTransparent(b555.Get(), dib.Dc(), 80, 16, 96, 96);
+  DrawImageTransparentExWithClip(b24.Get(), dib.Dc(), 200, 150, 48, 48, 0, 0, 48, 48, 200, 150, 30, 48,
+                                 RGB(0xFF, 0xCB, 0x00));
+  return dib.Read();
+}
+
+std::uint32_t Rgb(sample::Rgb c) { return static_cast<std::uint32_t>(c.red) << 16 | c.green << 8 | c.blue; }
+
+// What the display shows of the window's client area, once it shows the wanted
+// picture or the time is up.
+Pixels ReadClient(HWND window, const Pixels& wanted) {
+  Pixels shown;
+  const DWORD start = GetTickCount();
+  do {
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    shown = ReadScreen(origin.x, origin.y, client.right, client.bottom);
+    if (FirstDifference(shown, wanted).empty()) break;
+    PumpMessages(100);
+  } while (GetTickCount() - start < 10000);
+  return shown;
+}
+
+int CountAt(const std::string& report, const std::string& moment) {
+  const std::string tag = "gdi objects: " + moment + " ";
+  const std::size_t at = report.find(tag);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + tag.size());
+}
+
+class ViewerProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(CheckDisplay(), ""); }
+};
+
+TEST_F(ViewerProgram, ShowsTheSampleRepaintsAndClosesWithNothingLeft) {
+  Viewer viewer(kArguments, true);
+  ASSERT_TRUE(viewer.Started());
+  const HWND window = viewer.FindWindowOf(L"ZipgfxView");
+  ASSERT_NE(window, nullptr) << "no window; standard error: " << viewer.Err();
+
+  const Pixels wanted = ExpectedView(kClientWidth, kClientHeight);
+  const Pixels shown = ReadClient(window, wanted);
+  ASSERT_EQ(shown.width, kClientWidth);
+  ASSERT_EQ(shown.height, kClientHeight);
+  EXPECT_EQ(FirstDifference(shown, wanted), "") << "the window against the same calls into a DIB section";
+
+  // Telling places, from what the sample archive holds.
+  EXPECT_EQ(shown.At(0, 100), 0x204060u) << "the background's left column has its first colour";
+  for (int y = 0; y < sample::kBadgeHeight; ++y)
+    for (int x = 0; x < sample::kBadgeWidth; ++x)
+      ASSERT_EQ(shown.At(16 + x, 16 + y), Rgb(sample::BadgePixel(x, y))) << "the opaque badge at " << x << ", " << y;
+  EXPECT_EQ(shown.At(80, 16), wanted.At(80, 16)) << "the scaled badge's magenta corner is left out";
+  EXPECT_NE(shown.At(80, 16), 0xFF00FFu);
+  // 5-5-5 has one bit of green less, so only the DIB tells the scaled badge's colours.
+  EXPECT_EQ(shown.At(80 + 48, 16 + 48), wanted.At(80 + 48, 16 + 48)) << "the scaled badge's centre";
+  EXPECT_NE(shown.At(80 + 48, 16 + 48), shown.At(0, 16 + 48)) << "the scaled badge's centre";
+  for (int y = 0; y < sample::kBadgeHeight; ++y) {
+    for (int x = 0; x < sample::kBadgeWidth; ++x) {
+      const sample::Rgb badge = sample::BadgePixel(x, y);
+      const bool drawn = x < 30 && !(badge == sample::kBadgeRing);
+      if (drawn) {
+        ASSERT_EQ(shown.At(200 + x, 150 + y), Rgb(badge)) << "the keyed, clipped badge at " << x << ", " << y;
+      } else {
+        ASSERT_EQ(shown.At(200 + x, 150 + y), wanted.At(200 + x, 150 + y))
+            << "background where the keyed, clipped badge is left out, at " << x << ", " << y;
+      }
+    }
+  }
+
+  // Larger: the background spans the new client area.
+  RECT frame;
+  GetWindowRect(window, &frame);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 160, frame.bottom - frame.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const Pixels resized = ReadClient(window, ExpectedView(kClientWidth + 160, kClientHeight + 60));
+  EXPECT_EQ(FirstDifference(resized, ExpectedView(kClientWidth + 160, kClientHeight + 60)), "") << "after a resize";
+
+  // Covered by another window and uncovered again: the program paints what was hidden.
+  {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    SceneWindow cover(origin.x + 10, origin.y + 10, 200, 150, [](HDC dc) {
+      const RECT all{0, 0, 200, 150};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    });
+    PumpMessages(200);
+    EXPECT_EQ(ReadScreen(origin.x + 20, origin.y + 20, 1, 1).At(0, 0), 0u) << "the cover is on top";
+  }
+  const Pixels uncovered = ReadClient(window, resized);
+  EXPECT_EQ(FirstDifference(uncovered, resized), "") << "after being uncovered";
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(viewer.Wait(), 0u) << "on WM_CLOSE";
+  const std::string report = viewer.Err();
+
+  // What the system keeps for good once a process has had a window (brushes of the
+  // system colours, cached device contexts, the cursor) is not the program's to
+  // release. A run that loads no bitmap and paints only a plain background shows
+  // how much that is; the full run must end with no more than it.
+  Viewer plain(L"--report-gdi-objects zipgfx-sample.zip --background 1 #000000 #000000", true);
+  const HWND plainWindow = plain.FindWindowOf(L"ZipgfxView");
+  ASSERT_NE(plainWindow, nullptr);
+  Pixels black;
+  black.width = kClientWidth;
+  black.height = kClientHeight;
+  black.values.assign(static_cast<std::size_t>(kClientWidth) * kClientHeight, 0);
+  EXPECT_EQ(FirstDifference(ReadClient(plainWindow, black), black), "") << "the plain run";
+  PostMessageW(plainWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(plain.Wait(), 0u) << "the plain run, on WM_CLOSE";
+  const std::string plainReport = plain.Err();
+
+  const int start = CountAt(report, "start");
+  const int loaded = CountAt(report, "loaded");
+  const int closed = CountAt(report, "closed");
+  ASSERT_GT(start, 0) << report;
+  EXPECT_EQ(loaded, start + 3) << "the three bitmaps, while the program holds them\n" << report;
+  const int kept = CountAt(plainReport, "closed") - CountAt(plainReport, "start");
+  EXPECT_EQ(closed - start, kept) << "graphics objects left after the window closed\n"
+                                  << report << "a plain run:\n" << plainReport;
+}
+
+struct BadInput {
+  const char* name;
+  std::wstring arguments;
+  std::string message;
+};
+
+const BadInput kBadInputs[] = {
+    {"a missing archive", L"missing.zip images/badge.bmp", "zipgfx-view: cannot open archive missing.zip\r\n"},
+    {"an entry that is not there", L"zipgfx-sample.zip images/badge.bmp nothing.bmp",
+     "zipgfx-view: cannot load nothing.bmp from archive zipgfx-sample.zip as a bitmap\r\n"},
+    {"an entry that is no bitmap", L"zipgfx-sample.zip readme.txt",
+     "zipgfx-view: cannot load readme.txt from archive zipgfx-sample.zip as a bitmap\r\n"},
+};
+
+TEST_F(ViewerProgram, ABadArchiveOrEntryIsReportedOnRedirectedStandardErrorWithStatus1) {
+  for (const BadInput& bad : kBadInputs) {
+    Viewer viewer(bad.arguments, true);
+    ASSERT_TRUE(viewer.Started());
+    EXPECT_EQ(viewer.Wait(), 1u) << bad.name << ": a box would have kept it waiting";
+    EXPECT_EQ(viewer.Err(), bad.message) << bad.name;
+  }
+}
+
+BOOL CALLBACK CollectMessage(HWND child, LPARAM data) {
+  wchar_t buffer[256] = {};
+  GetWindowTextW(child, buffer, 256);
+  if (std::wstring(buffer).find(L"cannot open archive") != std::wstring::npos)
+    *reinterpret_cast<std::wstring*>(data) = buffer;
+  return TRUE;
+}
+
+TEST_F(ViewerProgram, WithoutStandardErrorTheMessageIsShownInABox) {
+  Viewer viewer(L"missing.zip", false);
+  ASSERT_TRUE(viewer.Started());
+  const HWND box = viewer.FindWindowOf(L"#32770");
+  ASSERT_NE(box, nullptr) << "no message box";
+  wchar_t title[64] = {};
+  GetWindowTextW(box, title, 64);
+  EXPECT_EQ(std::wstring(title), L"zipgfx-view");
+  std::wstring text;
+  EnumChildWindows(box, CollectMessage,
+      reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text, L"cannot open archive missing.zip");
+  EXPECT_EQ(viewer.Wait(300), STILL_ACTIVE) << "the program waits for the box";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(viewer.Wait(), 1u);
+}
+
+}  // namespace
