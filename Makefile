@@ -8,7 +8,7 @@ BUILDS := win32 win64 native tsan
 all: dll
 
 # Each of fuzz/, bench/ and tools/ may bring make targets of its own.
--include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
+-include fuzz/fuzz.mk bench/bench.mk tools/tools.mk samples/zipgfx-view/view.mk
 
 deps:
 	@scripts/install-deps.sh test

@@ -8,10 +8,12 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   zlib1g-dev googletest clang libclang-rt-14-dev
   wine wine32:i386 wine64
+  xvfb xauth
 )
 for extra in "$@"; do
   case "$extra" in
     test) ;;
+    view) packages+=(imagemagick) ;;
     bench) packages+=(pkg-config libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev) ;;
     fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless) ;;
     *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;

@@ -14,7 +14,19 @@ for tool in xvfb-run Xvfb xauth; do
   fi
 done
 export ZIPGFX_SCREEN="$screen"
-# -a picks a free display number; wineserver -w waits until every process of the
-# prefix has ended, before the display goes away under them.
-exec xvfb-run -a -e /dev/stderr -s "-screen 0 $screen -nolisten tcp" \
-  sh -c '"$@"; status=$?; wineserver -w; exit $status' run "$@"
+started=$(mktemp)
+trap 'rm -f "$started"' EXIT
+# xvfb-run -a takes the first free display number; another one starting at the same
+# moment may take it first, and then this server does not start: try again.
+for attempt in 1 2 3; do
+  rm -f "$started"
+  # wineserver -w waits until every process of the prefix has ended, before the
+  # display goes away under them.
+  xvfb-run -a -e /dev/stderr -s "-screen 0 $screen -nolisten tcp" \
+    sh -c 'touch "$0"; "$@"; status=$?; wineserver -w; exit $status' "$started" "$@"
+  status=$?
+  [ -e "$started" ] && exit $status
+  sleep $attempt
+done
+echo "cannot start a virtual X display (Xvfb -screen 0 $screen) after 3 attempts" >&2
+exit 1
