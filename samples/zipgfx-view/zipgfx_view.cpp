@@ -12,6 +12,7 @@
 #include <zipgfx.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -113,12 +114,6 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_PRINTCLIENT: {  // PrintWindow and friends: the same picture onto their device context
-      RECT client;
-      GetClientRect(window, &client);
-      PaintView(*view, reinterpret_cast<HDC>(wParam), client);
-      return 0;
-    }
     case WM_DESTROY:
       ReleaseView(view);
       PostQuitMessage(0);
@@ -131,7 +126,7 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // reads them there, and a script is not left waiting on a box nobody sees. Otherwise
 // the message is shown in a box, and written to the console too when the program
 // was started from one.
-void Report(const std::wstring& text, bool box) {
+void Report(const std::wstring& text) {
   const std::wstring line = std::wstring(kProgram) + L": " + text + L"\r\n";
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   const DWORD type = (err && err != INVALID_HANDLE_VALUE) ? GetFileType(err) : FILE_TYPE_UNKNOWN;
@@ -150,21 +145,23 @@ void Report(const std::wstring& text, bool box) {
       CloseHandle(console);
     }
   }
-  if (box) MessageBoxW(nullptr, text.c_str(), kProgram, MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, text.c_str(), kProgram, MB_OK | MB_ICONERROR);
 }
 
 bool ParseInteger(const wchar_t* text, int* value) {
   wchar_t* end = nullptr;
+  errno = 0;
   const long parsed = wcstol(text, &end, 10);
-  if (end == text || *end != L'\0') return false;
+  if (end == text || *end != L'\0' || errno == ERANGE) return false;
   *value = static_cast<int>(parsed);
   return true;
 }
 
-bool ParseColour(const std::wstring& text, COLORREF* colour) {  // #RRGGBB
-  if (text.size() != 7 || text[0] != L'#' || text.find_first_not_of(L"0123456789abcdefABCDEF", 1) != text.npos)
+bool ParseColour(const wchar_t* text, COLORREF* colour) {  // #RRGGBB
+  const std::wstring hex = text;
+  if (hex.size() != 7 || hex[0] != L'#' || hex.find_first_not_of(L"0123456789abcdefABCDEF", 1) != hex.npos)
     return false;
-  const unsigned long rgb = wcstoul(text.c_str() + 1, nullptr, 16);
+  const unsigned long rgb = wcstoul(hex.c_str() + 1, nullptr, 16);
   *colour = RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   return true;
 }
@@ -179,59 +176,57 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
     return false;
   }
   view->path = argv[i++];
+  // The values after argument i; on success i moves onto the last of them.
   auto integers = [&](int count, int* values) {
-    for (int k = 0; k < count; ++k)
-      if (i + k >= argc || !ParseInteger(argv[i + k], &values[k])) return false;
+    for (int k = 1; k <= count; ++k)
+      if (i + k >= argc || !ParseInteger(argv[i + k], &values[k - 1])) return false;
     i += count;
     return true;
   };
   for (; i < argc; ++i) {
     const std::wstring option = argv[i];
     Picture* last = view->pictures.empty() ? nullptr : &view->pictures.back();
+    const bool pictureOption =
+        option == L"--transparent" || option == L"--key" || option == L"--scale" || option == L"--clip";
     if (option == L"--background") {
-      if (i + 3 >= argc || !ParseInteger(argv[i + 1], &view->backgroundType) ||
-          !ParseColour(argv[i + 2], &view->background1) || !ParseColour(argv[i + 3], &view->background2)) {
+      if (!integers(1, &view->backgroundType) || view->backgroundType < 1 || view->backgroundType > 9 ||
+          i + 2 >= argc || !ParseColour(argv[i + 1], &view->background1) ||
+          !ParseColour(argv[i + 2], &view->background2)) {
         *problem = L"--background needs a type from 1 to 9 and two colours #RRGGBB";
         return false;
       }
-      i += 3;
-    } else if (!last && (option == L"--transparent" || option == L"--key" || option == L"--scale" ||
-                         option == L"--clip")) {
+      i += 2;
+    } else if (pictureOption && !last) {
       *problem = option + L" must follow an ENTRY";
       return false;
     } else if (option == L"--transparent") {
       last->key = Picture::kCornerKey;
     } else if (option == L"--key") {
-      if (i + 1 >= argc || !ParseColour(argv[i + 1], &last->keyColour)) {
+      if (i + 1 >= argc || !ParseColour(argv[++i], &last->keyColour)) {
         *problem = L"--key needs a colour #RRGGBB";
         return false;
       }
       last->key = Picture::kGivenKey;
-      ++i;
     } else if (option == L"--scale") {
-      ++i;
       if (!integers(1, &last->scale) || last->scale < 1 || last->scale > 64) {
         *problem = L"--scale needs a whole number from 1 to 64";
         return false;
       }
-      --i;  // the loop steps over the last value
     } else if (option == L"--clip") {
-      ++i;
       if (!integers(4, last->clip)) {
         *problem = L"--clip needs X Y W H";
         return false;
       }
       last->clipped = true;
-      --i;
     } else {
+      // An entry, and its position when two integers follow it.
       Picture picture;
       picture.entry = option;
       int position[2];
-      if (i + 2 < argc && ParseInteger(argv[i + 1], &position[0]) && ParseInteger(argv[i + 2], &position[1])) {
+      if (integers(2, position)) {
         picture.placed = true;
         picture.x = position[0];
         picture.y = position[1];
-        i += 2;
       }
       view->pictures.push_back(picture);
     }
@@ -257,20 +252,24 @@ bool LoadView(View* view, std::wstring* problem) {
 }
 
 // Pictures without a position go left to right along the top; the window's client
-// area is made large enough for all of them.
+// area is made large enough for all of them, within what a screen could show.
 SIZE LayOut(View* view) {
-  int nextX = kMargin;
-  SIZE content{320, 240};
+  constexpr long long kLargest = 8192;
+  long long nextX = kMargin;
+  long long width = 320;
+  long long height = 240;
   for (Picture& picture : view->pictures) {
+    const long long w = static_cast<long long>(picture.width) * picture.scale;
+    const long long h = static_cast<long long>(picture.height) * picture.scale;
     if (!picture.placed) {
-      picture.x = nextX;
+      picture.x = static_cast<int>(std::min(nextX, kLargest));
       picture.y = kMargin;
-      nextX += picture.width * picture.scale + kMargin;
+      nextX += w + kMargin;
     }
-    content.cx = std::max<LONG>(content.cx, picture.x + picture.width * picture.scale + kMargin);
-    content.cy = std::max<LONG>(content.cy, picture.y + picture.height * picture.scale + kMargin);
+    width = std::max(width, picture.x + w + kMargin);
+    height = std::max(height, picture.y + h + kMargin);
   }
-  return content;
+  return SIZE{static_cast<LONG>(std::min(width, kLargest)), static_cast<LONG>(std::min(height, kLargest))};
 }
 
 }  // namespace
@@ -280,11 +279,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   View view;
   std::wstring problem;
   if (!ParseCommandLine(__argc, __wargv, &view, &problem)) {
-    Report(problem, true);
+    Report(problem);
     return 2;
   }
   if (!LoadView(&view, &problem)) {
-    Report(problem, true);
+    Report(problem);
     ReleaseView(&view);
     return 1;
   }
@@ -306,7 +305,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, &view);
   if (!window) {
-    Report(L"cannot create the window", true);
+    Report(L"cannot create the window");
     ReleaseView(&view);
     return 1;
   }

@@ -268,22 +268,34 @@ TEST_F(ViewerProgram, ShowsTheSampleRepaintsAndClosesWithNothingLeft) {
 struct BadInput {
   const char* name;
   std::wstring arguments;
+  DWORD status;
   std::string message;
 };
 
 const BadInput kBadInputs[] = {
-    {"a missing archive", L"missing.zip images/badge.bmp", "zipgfx-view: cannot open archive missing.zip\r\n"},
-    {"an entry that is not there", L"zipgfx-sample.zip images/badge.bmp nothing.bmp",
+    {"a missing archive", L"missing.zip images/badge.bmp", 1, "zipgfx-view: cannot open archive missing.zip\r\n"},
+    {"an entry that is not there", L"zipgfx-sample.zip images/badge.bmp nothing.bmp", 1,
      "zipgfx-view: cannot load nothing.bmp from archive zipgfx-sample.zip as a bitmap\r\n"},
-    {"an entry that is no bitmap", L"zipgfx-sample.zip readme.txt",
+    {"an entry that is no bitmap", L"zipgfx-sample.zip readme.txt", 1,
      "zipgfx-view: cannot load readme.txt from archive zipgfx-sample.zip as a bitmap\r\n"},
+    // A wrong command line is status 2, and nothing is opened.
+    {"no archive", L"", 2,
+     "zipgfx-view: usage: zipgfx-view ARCHIVE [--background TYPE C1 C2] "
+     "[ENTRY [X Y] [--transparent | --key COLOUR] [--scale N] [--clip X Y W H]]...\r\n"},
+    {"a gradient type out of range", L"missing.zip --background 10 #000000 #FFFFFF", 2,
+     "zipgfx-view: --background needs a type from 1 to 9 and two colours #RRGGBB\r\n"},
+    {"a scale of 0", L"missing.zip images/badge.bmp --scale 0", 2,
+     "zipgfx-view: --scale needs a whole number from 1 to 64\r\n"},
+    {"a clip with three values", L"missing.zip images/badge.bmp --clip 1 2 3", 2,
+     "zipgfx-view: --clip needs X Y W H\r\n"},
+    {"a key before any entry", L"missing.zip --key #FF00FF", 2, "zipgfx-view: --key must follow an ENTRY\r\n"},
 };
 
-TEST_F(ViewerProgram, ABadArchiveOrEntryIsReportedOnRedirectedStandardErrorWithStatus1) {
+TEST_F(ViewerProgram, ABadArchiveOrEntryIsReportedOnRedirectedStandardErrorWithStatus1AndAWrongLineWith2) {
   for (const BadInput& bad : kBadInputs) {
     Viewer viewer(bad.arguments, true);
     ASSERT_TRUE(viewer.Started());
-    EXPECT_EQ(viewer.Wait(), 1u) << bad.name << ": a box would have kept it waiting";
+    EXPECT_EQ(viewer.Wait(), bad.status) << bad.name << ": a box would have kept it waiting";
     EXPECT_EQ(viewer.Err(), bad.message) << bad.name;
   }
 }
