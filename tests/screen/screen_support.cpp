@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace zipgfx_screen {
 
@@ -26,8 +27,9 @@ std::string CheckDisplay() {
   const int wantedBits = asked.depth == 24 ? 32 : asked.depth;
   if (bits != wantedBits || width != asked.width || height != asked.height) {
     char text[200];
-    std::snprintf(text, sizeof text, "the system shows a %dx%d display of %d bits a pixel, not the virtual %dx%dx%d one",
-                  width, height, bits, asked.width, asked.height, asked.depth);
+    std::snprintf(text, sizeof text,
+                  "the system shows a %dx%d display of %d bits a pixel, not the virtual %dx%dx%d one", width, height,
+                  bits, asked.width, asked.height, asked.depth);
     return text;
   }
   return "";
@@ -36,7 +38,6 @@ std::string CheckDisplay() {
 namespace {
 
 BITMAPINFO* Describe(int width, int height, Format format, BITMAPINFO* info) {
-  // Room for the three masks after the header.
   ZeroMemory(info, sizeof(BITMAPINFOHEADER));
   info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info->bmiHeader.biWidth = width;
@@ -180,19 +181,43 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-std::string FirstDifference(const Pixels& a, const Pixels& b) {
+namespace {
+
+// Whether each 5-6-5 channel of a and b is at most steps apart.
+bool Within565(std::uint32_t a, std::uint32_t b, int steps) {
+  const int shifts[] = {11, 5, 0};
+  const int masks[] = {0x1F, 0x3F, 0x1F};
+  for (int c = 0; c < 3; ++c) {
+    const int difference = static_cast<int>(a >> shifts[c] & masks[c]) - static_cast<int>(b >> shifts[c] & masks[c]);
+    if (difference > steps || difference < -steps) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FirstDifference(const Pixels& a, const Pixels& b, int steps565) {
   if (a.width != b.width || a.height != b.height) return "the readings differ in size";
   int count = 0;
   std::string first;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, int> pairs;  // (a, b) -> how often
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
-      if (a.At(x, y) == b.At(x, y)) continue;
+      const std::uint32_t pa = a.At(x, y);
+      const std::uint32_t pb = b.At(x, y);
+      if (pa == pb || (steps565 > 0 && Within565(pa, pb, steps565))) continue;
+      ++pairs[{pa, pb}];
       if (count++ == 0)
-        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(a.At(x, y)) + ", not " +
-                Hex(b.At(x, y));
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(pa) + ", not " + Hex(pb);
     }
   if (count == 0) return "";
-  return first + " (" + std::to_string(count) + " pixels differ)";
+  first += " (" + std::to_string(count) + " pixels differ;";
+  int shown = 0;
+  for (const auto& [values, times] : pairs) {
+    if (shown++ == 4) break;
+    first += " " + Hex(values.first) + " for " + Hex(values.second) + " x" + std::to_string(times);
+  }
+  return first + ")";
 }
 
 LoadedBitmap::LoadedBitmap(const std::wstring& archive, const std::wstring& entry) {

@@ -83,8 +83,10 @@ class SceneWindow {
 // windows reach the display.
 void PumpMessages(DWORD milliseconds);
 
-// The first place where two readings differ, as text, or empty.
-std::string FirstDifference(const Pixels& a, const Pixels& b);
+// The first place where two readings differ, and which values stand for which how
+// often, as text; empty when they are the same. With steps565 two 5-6-5 readings
+// may differ by that many steps in each channel.
+std::string FirstDifference(const Pixels& a, const Pixels& b, int steps565 = 0);
 std::string Hex(std::uint32_t value);
 
 // A bitmap as a host loads it: UnzipBitmap from an archive file.

@@ -44,8 +44,8 @@ class Viewer {
       SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
       const std::wstring path = L"tmp\\viewer-err-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(counter_++) + L".txt";
-      err_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      err_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
       startup.hStdError = err_;
     }
     PROCESS_INFORMATION info{};
