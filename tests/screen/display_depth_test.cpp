@@ -69,7 +69,6 @@ TEST_F(DisplayDepth, A565BitmapKeepsItsPixelsOnA16BitDisplayAndMatchesADibOn24) 
   HBITMAP bitmap = bitmap_->Get();
   SceneWindow window(kLeft, kTop, kSide, kSide, [bitmap](HDC dc) { DrawImage(bitmap, dc, 0, 0, kSide, kSide); });
   ASSERT_GE(window.paints, 1);
-  PumpMessages(100);
   HDC dc = GetDC(window.Handle());
   if (AskedDisplay().depth == 16) {
     Pixels exact;
@@ -77,13 +76,19 @@ TEST_F(DisplayDepth, A565BitmapKeepsItsPixelsOnA16BitDisplayAndMatchesADibOn24) 
     for (int y = 0; y < kSide; ++y)
       for (int x = 0; x < kSide; ++x) exact.values.push_back(EveryValue(x, y));
     EXPECT_EQ(FirstDifference(ReadBack(dc, 0, 0, kSide, kSide, Format::k565), exact), "") << "the window";
-    EXPECT_EQ(FirstDifference(ReadScreen(kLeft, kTop, kSide, kSide, Format::k565), exact), "") << "the screen";
+    EXPECT_EQ(CheckScreen(kLeft, kTop, kSide, kSide, Format::k565,
+                          [&](const Pixels& shown) { return FirstDifference(shown, exact); }),
+              "")
+        << "the screen";
   } else {
     Surface dib(kSide, kSide, Format::kRgb32);
     DrawImage(bitmap, dib.Dc(), 0, 0, kSide, kSide);
     const Pixels expected = dib.Read();
     EXPECT_EQ(FirstDifference(ReadBack(dc, 0, 0, kSide, kSide, Format::kRgb32), expected), "") << "the window";
-    EXPECT_EQ(FirstDifference(ReadScreen(kLeft, kTop, kSide, kSide), expected), "") << "the screen";
+    EXPECT_EQ(CheckScreen(kLeft, kTop, kSide, kSide, Format::kRgb32,
+                          [&](const Pixels& shown) { return FirstDifference(shown, expected); }),
+              "")
+        << "the screen";
   }
   ReleaseDC(window.Handle(), dc);
 }

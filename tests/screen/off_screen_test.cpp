@@ -53,11 +53,14 @@ TEST(OffScreen, NothingIsDrawnOutsideTheClientArea) {
   const bool deep = display.depth == 24;
   const Format format = deep ? Format::kRgb32 : Format::k565;
   const std::uint32_t backdrop = deep ? kBackdropRgb : kBackdrop565;
+  // Wine's TransparentBlt onto a 16-bit window rounds some 5-6-5 values by a step
+  // (see window_pixels_test.cpp); everything else matches exactly.
+  const int steps = deep ? 0 : 1;
 
   // Covers the whole screen in one colour, so that any stray pixel shows.
   SceneWindow backdropWindow(0, 0, display.width, display.height,
                              [&](HDC dc) { FillSolid(dc, kBackdrop, display.width, display.height); });
-  Surface dib(kWidth, kHeight, Format::kRgb32);
+  Surface dib(kWidth, kHeight, format);
   CrossEveryEdge(dib.Dc(), badge.Get());
   const Pixels expected = dib.Read();
 
@@ -74,33 +77,32 @@ TEST(OffScreen, NothingIsDrawnOutsideTheClientArea) {
     HDC dc = GetDC(window.Handle());
     CrossEveryEdge(dc, badge.Get());
     ReleaseDC(window.Handle(), dc);
-    PumpMessages(150);
 
-    const Pixels screen = ReadScreen(0, 0, display.width, display.height, format);
     const RECT shown{std::max(place.x, 0), std::max(place.y, 0), std::min(place.x + kWidth, display.width),
                      std::min(place.y + kHeight, display.height)};
-    int stray = 0;
-    std::string first;
-    int mismatched = 0;
-    std::string firstMismatch;
-    for (int y = 0; y < display.height; ++y) {
-      for (int x = 0; x < display.width; ++x) {
-        const std::uint32_t pixel = screen.At(x, y);
-        const bool inside = x >= shown.left && x < shown.right && y >= shown.top && y < shown.bottom;
-        if (!inside) {
-          if (pixel != backdrop && stray++ == 0)
-            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(pixel);
-          continue;
+    auto check = [&](const Pixels& screen) -> std::string {
+      int stray = 0;
+      std::string firstStray;
+      Pixels inside;  // the part of the window on the screen, beside the DIB's same part
+      Pixels wanted;
+      inside.width = wanted.width = shown.right - shown.left;
+      inside.height = wanted.height = shown.bottom - shown.top;
+      for (int y = 0; y < display.height; ++y) {
+        for (int x = 0; x < display.width; ++x) {
+          const std::uint32_t pixel = screen.At(x, y);
+          if (x >= shown.left && x < shown.right && y >= shown.top && y < shown.bottom) {
+            inside.values.push_back(pixel);
+            wanted.values.push_back(expected.At(x - place.x, y - place.y));
+          } else if (pixel != backdrop && stray++ == 0) {
+            firstStray = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(pixel);
+          }
         }
-        // At 16 bits the gradients are quantised (and may be dithered) on the way to
-        // the display, so only the 24-bit display is held to the DIB's pixels.
-        if (deep && pixel != expected.At(x - place.x, y - place.y) && mismatched++ == 0)
-          firstMismatch = "(" + std::to_string(x - place.x) + ", " + std::to_string(y - place.y) + ") is " +
-                          Hex(pixel) + ", not " + Hex(expected.At(x - place.x, y - place.y));
       }
-    }
-    EXPECT_EQ(stray, 0) << place.name << ": drawn outside the window, first at " << first;
-    EXPECT_EQ(mismatched, 0) << place.name << ": the shown part differs from the DIB, first at " << firstMismatch;
+      if (stray > 0) return std::to_string(stray) + " pixels drawn outside the window, first at " + firstStray;
+      const std::string difference = FirstDifference(inside, wanted, steps);
+      return difference.empty() ? "" : "the shown part differs from the DIB: " + difference;
+    };
+    EXPECT_EQ(CheckScreen(0, 0, display.width, display.height, format, check), "") << place.name;
   }
 }
 

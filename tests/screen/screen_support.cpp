@@ -110,6 +110,17 @@ Pixels ReadScreen(int x, int y, int width, int height, Format format) {
   return pixels;
 }
 
+std::string CheckScreen(int x, int y, int width, int height, Format format,
+                        const std::function<std::string(const Pixels&)>& check, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PumpMessages(20);
+    const std::string problem = check(ReadScreen(x, y, width, height, format));
+    if (problem.empty() || GetTickCount() - start >= milliseconds) return problem;
+    PumpMessages(80);
+  }
+}
+
 namespace {
 const wchar_t kSceneClass[] = L"ZipgfxScreenTest";
 }

@@ -58,6 +58,12 @@ Pixels ReadBack(HDC source, int x, int y, int width, int height, Format format);
 // The same from the whole screen's device context: what the display shows.
 Pixels ReadScreen(int x, int y, int width, int height, Format format = Format::kRgb32);
 
+// Reads the screen's rectangle until check finds nothing to say of it (an empty
+// string) or the time is up, and returns what check said last. Wine hands a window's
+// pixels to the display when its thread next handles messages, which this does.
+std::string CheckScreen(int x, int y, int width, int height, Format format,
+                        const std::function<std::string(const Pixels&)>& check, DWORD milliseconds = 5000);
+
 using Scene = std::function<void(HDC)>;
 
 // A popup window (no frame, so client and window coincide) at a screen position.

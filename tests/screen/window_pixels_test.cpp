@@ -117,8 +117,9 @@ class WindowPixels : public ::testing::Test {
         << c.name << ", in WM_PAINT";
 
     // The display shows what the window's device context holds.
-    PumpMessages(100);
-    EXPECT_EQ(FirstDifference(ReadScreen(kLeft, kTop, kWidth, kHeight, format_), expected, steps), "")
+    EXPECT_EQ(CheckScreen(kLeft, kTop, kWidth, kHeight, format_,
+                          [&](const Pixels& shown) { return FirstDifference(shown, expected, steps); }),
+              "")
         << c.name << ", on the screen after WM_PAINT";
 
     // Outside WM_PAINT: first a colour the scene never has, so that what is read
