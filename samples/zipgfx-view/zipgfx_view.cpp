@@ -7,7 +7,8 @@
 // archive once, loads every bitmap before the window appears (so a bad entry is
 // reported at once, not in the middle of a paint), paints in WM_PAINT straight onto
 // the window's device context, and hands every bitmap and the archive back to the
-// library when the window closes. It uses only zipgfx.h and the Windows API.
+// library when the window closes. It uses only zipgfx.h, the Windows API and the C++
+// standard library; gdi_report.h is a check for the tests, not part of the example.
 #include <windows.h>
 #include <zipgfx.h>
 
