@@ -185,9 +185,17 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
     SetLastError(ErrorFromErrno(errno));
     return nullptr;
   }
+  // A view whose length cannot be recorded could never be unmapped: give it back and
+  // fail as MapViewOfFile does, without an exception.
+  try {
+    std::lock_guard<std::mutex> guard(viewsLock);
+    MappedViews()[view] = bytes;
+  } catch (const std::bad_alloc&) {
+    munmap(view, bytes);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   SetViewTailPoisoned(view, bytes, true);
-  std::lock_guard<std::mutex> guard(viewsLock);
-  MappedViews()[view] = bytes;
   return view;
 }
 
