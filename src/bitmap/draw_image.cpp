@@ -87,10 +87,14 @@ BOOL DrawBitmap(HBITMAP bitmap, HDC target, const Area& dest, const std::optiona
 
 // Runs `draw` with the clip rectangle as the target's clip region, then leaves the
 // target with no clip region at all (an earlier one is not restored). The result
-// is that of deleting the region.
+// is that of deleting the region. A region that cannot be made (the process has
+// used up its graphics objects) draws nothing and leaves the target as it was:
+// selecting no region instead would remove all clipping and paint outside the
+// rectangle the host asked to protect.
 template <typename Draw>
 BOOL DrawInsideClip(HDC target, const Area& clip, Draw draw) {
   GdiObject<HRGN> region(CreateRectRgn(clip.x, clip.y, EndOf(clip.x, clip.width), EndOf(clip.y, clip.height)));
+  if (!region) return FALSE;
   SelectClipRgn(target, region.Get());
   draw();
   SelectClipRgn(target, nullptr);

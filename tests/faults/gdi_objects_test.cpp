@@ -5,7 +5,8 @@
 // never something else; the diagonal gradients paint the solid average colour when
 // their memory context or scratch bitmap cannot be made; and no call leaves an object
 // behind. Once the host has freed its objects, every export draws its exact pixels
-// again. Windows only.
+// again. A clip region that cannot be made (the one creation the library makes before
+// any other) is failed alone, through the DLL's import of CreateRectRgn. Windows only.
 //
 // Windows gives a process 10,000 objects by default; wine has no such quota and stops
 // at its handle table's size, about 65,500. The test finds the limit, whichever it is,
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
+#include "faults/import_patch.h"
 #include "gradient/dib_surface.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
@@ -378,6 +380,39 @@ TEST_F(GdiObjectsUsedUp, EveryExportFailsCleanlyAndWorksAgainOnceObjectsAreFree)
               table.c_str());
   // The host has freed its objects again.
   ExpectReference(reference, "after the host freed its objects");
+}
+
+// The one creation no count of free objects can fail alone: the clip region is made
+// before anything else, so it is failed through the DLL's import of CreateRectRgn.
+HRGN WINAPI RefuseRegion(int, int, int, int) { return nullptr; }
+
+TEST_F(GdiObjectsUsedUp, AClipRegionThatCannotBeMadeDrawsNothing) {
+  const Reference reference = MakeReference();
+  // The host's own clip region, which a failed call must leave in place.
+  HRGN hostClip = CreateRectRgn(0, 0, 35, 28);
+  ASSERT_NE(hostClip, nullptr);
+  const std::vector<std::uint32_t> background = BackgroundPixels();
+  {
+    ImportPatch refuse(GetModuleHandleW(L"zipgfx.dll"), "gdi32.dll", "CreateRectRgn",
+                       reinterpret_cast<void*>(&RefuseRegion));
+    ASSERT_TRUE(refuse.Applied());
+    for (const DrawCase& c : DrawCases()) {
+      if (!c.clipped) continue;
+      SelectClipRgn(target_.Dc(), hostClip);
+      const DWORD objects = CountGdiObjects();
+      BOOL result = TRUE;
+      EXPECT_EQ(Draw(c, &result), background) << c.name << ": drew without its clip region";
+      EXPECT_EQ(result, FALSE) << c.name;
+      EXPECT_EQ(CountGdiObjects(), objects) << c.name;
+      HRGN now = CreateRectRgn(0, 0, 0, 0);
+      EXPECT_EQ(GetClipRgn(target_.Dc(), now), 1) << c.name << ": the host's clip region is gone";
+      EXPECT_TRUE(EqualRgn(now, hostClip)) << c.name << ": the host's clip region changed";
+      DeleteObject(now);
+    }
+  }
+  SelectClipRgn(target_.Dc(), nullptr);
+  DeleteObject(hostClip);
+  ExpectReference(reference, "once regions can be made again");
 }
 
 }  // namespace
