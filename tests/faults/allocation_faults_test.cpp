@@ -84,36 +84,34 @@ class Holdings {
 // every 64th of the long ones (the heap and resource counts run on every step).
 bool LeakCheckDue(long n) { return n < 256 || n % 64 == 0; }
 
-struct Tally {
-  long points = 0;
-  long failures = 0;
-};
-
 // Drives one operation through every failure point. step(n, mode) runs it with the
-// n-th allocation failing and checks what it gave; it returns the armed run.
-Tally ForEveryFailurePoint(const std::string& what, FailureMode mode,
-                           const std::function<ArmedRun(long, FailureMode)>& step) {
-  Tally tally;
+// n-th allocation failing and checks what it gave; it returns the armed run. The
+// result is the number of failure points: the allocations of the run that went
+// through.
+long ForEveryFailurePoint(const std::string& what, FailureMode mode,
+                          const std::function<ArmedRun(long, FailureMode)>& step) {
   const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
   const int partsBefore = result->total_part_count();
+  long points = 0;
   for (long n = 1;; ++n) {
     const ArmedRun run = step(n, mode);
     if (LeakCheckDue(n)) EXPECT_FALSE(zipgfx_faults::LeakCheckFindsLeaks()) << what << ", failure at " << n;
     if (result->total_part_count() != partsBefore) {
       ADD_FAILURE() << what << " (" << Describe(mode) << "): stopped at failure point " << n;
-      return tally;
+      return points;
     }
     if (run.failed == 0) {
-      // The run that went through: every allocation it made passed the counting.
+      // The run that went through: every allocation it made passed the counting, and
+      // each of them was made to fail on the way here.
       EXPECT_EQ(run.reachedAllocator, run.allocations) << what << ": allocations that bypass the fault injection";
-      tally.points = run.allocations;
+      EXPECT_EQ(run.allocations, n - 1) << what << ": the operation allocates differently from run to run";
+      points = run.allocations;
       break;
     }
-    ++tally.failures;
   }
   EXPECT_FALSE(zipgfx_faults::LeakCheckFindsLeaks()) << what;
-  std::printf("  %-44s %-15s %5ld failure points\n", what.c_str(), Describe(mode), tally.points);
-  return tally;
+  std::printf("  %-52s %-15s %5ld failure points\n", what.c_str(), Describe(mode), points);
+  return points;
 }
 
 const FailureMode kModes[] = {FailureMode::kOnce, FailureMode::kFromThen};
@@ -366,8 +364,8 @@ std::vector<BitmapCase> BitmapCases() {
       {"555-rgb-6x4.bmp", MakeLayout(6, 4, 16, 0, std::nullopt)},
       {"444-bitfields-7x2.bmp", MakeLayout(7, 2, 16, 3, Masks{0x0F00, 0x00F0, 0x000F})},
       {"rgb24-5x3.bmp", MakeLayout(5, 3, 24, 0, std::nullopt)},
-      {"rgb24-bottom-up-4x-3.bmp", MakeLayout(4, -3, 24, 0, std::nullopt)},
-      {"565-top-down-64x-48.bmp", MakeLayout(64, -48, 16, 3, Masks{0xF800, 0x07E0, 0x001F})},
+      {"rgb24-negative-height-4x-3.bmp", MakeLayout(4, -3, 24, 0, std::nullopt)},
+      {"565-negative-height-64x-48.bmp", MakeLayout(64, -48, 16, 3, Masks{0xF800, 0x07E0, 0x001F})},
       {"eight-bit-4x2.bmp", MakeLayout(4, 2, 8, 0, std::nullopt)},  // never converted
   };
 }
