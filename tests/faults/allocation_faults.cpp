@@ -62,6 +62,12 @@ bool LeakCheckFindsLeaks() { return __lsan_do_recoverable_leak_check() != 0; }
 
 }  // namespace zipgfx_faults
 
+// The leak check walks every block the allocator holds, freed ones in quarantine
+// included; after thousands of opens a full 256 MB quarantine made each check some
+// 50 ms and the whole program a minute long. A smaller one still keeps a step's freed
+// memory poisoned for the step. ASAN_OPTIONS, when set, wins over this.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 using zipgfx_faults::ShouldFail;
 
 // malloc, calloc and realloc as the program's objects call them (--wrap): the real
