@@ -1,8 +1,11 @@
 // Another program that tries to use an archive a test holds open:
 //   faults_second_program write|truncate|delete|replace PATH
 //   faults_second_program read PATH ENTRY SIZE CRC32
+//   faults_second_program hold-for-writing PATH READY DONE
 // The exit status is 0 when the action succeeded, else the system's error code for
-// the refusal (1 when there is none), so that a test can tell why. Windows only.
+// the refusal (1 when there is none), so that a test can tell why. hold-for-writing
+// opens the file for writing, sets the named event READY and keeps the file open
+// until the named event DONE is set. Windows only.
 #include <windows.h>
 #include <zipgfx.h>
 #include <zlib.h>
@@ -71,6 +74,23 @@ DWORD Read(const wchar_t* path, const wchar_t* name, const wchar_t* size, const 
   return result;
 }
 
+DWORD HoldForWriting(const wchar_t* path, const wchar_t* ready, const wchar_t* done) {
+  HANDLE readyEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, ready);
+  HANDLE doneEvent = OpenEventW(SYNCHRONIZE, FALSE, done);
+  if (readyEvent == nullptr || doneEvent == nullptr) return Refused();
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD result = file != INVALID_HANDLE_VALUE ? 0 : Refused();
+  SetEvent(readyEvent);
+  if (file != INVALID_HANDLE_VALUE) {
+    WaitForSingleObject(doneEvent, 60000);
+    CloseHandle(file);
+  }
+  CloseHandle(readyEvent);
+  CloseHandle(doneEvent);
+  return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -80,6 +100,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"replace") == 0) return static_cast<int>(Replace(argv[2]));
   if (argc == 6 && std::wcscmp(argv[1], L"read") == 0) {
     return static_cast<int>(Read(argv[2], argv[3], argv[4], argv[5]));
+  }
+  if (argc == 5 && std::wcscmp(argv[1], L"hold-for-writing") == 0) {
+    return static_cast<int>(HoldForWriting(argv[2], argv[3], argv[4]));
   }
   return 87;  // ERROR_INVALID_PARAMETER
 }

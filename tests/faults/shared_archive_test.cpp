@@ -1,9 +1,9 @@
 // An archive that others hold. OpenZipFile asks for read access and shares only
-// reading, so an archive someone has open for writing does not open, and while it is
-// open no other program can write, truncate, delete or replace it: the bytes an
-// extraction reads cannot change under it. Two programs may read one archive at once.
-// The other program is faults_second_program.exe, started as a process of its own.
-// Windows only.
+// reading, so an archive that another handle or program has open for writing does not
+// open, and while it is open no other program can write, truncate, delete or replace
+// it: the bytes an extraction reads cannot change under it. Two programs may read one
+// archive at once. The other program is faults_second_program.exe, started as a
+// process of its own. Windows only.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zipgfx.h>
@@ -20,8 +20,8 @@ namespace {
 
 using namespace zipgfx_test;
 
-// Runs the second program with the arguments and returns its exit status.
-DWORD RunSecondProgram(const std::vector<std::wstring>& arguments) {
+// Starts the second program with the arguments; null when it cannot be started.
+HANDLE StartSecondProgram(const std::vector<std::wstring>& arguments) {
   std::wstring line = L"faults_second_program.exe";
   for (const std::wstring& argument : arguments) line += L" \"" + argument + L"\"";
   STARTUPINFOW startup{};
@@ -29,14 +29,24 @@ DWORD RunSecondProgram(const std::vector<std::wstring>& arguments) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     ADD_FAILURE() << "cannot start the second program, error " << GetLastError();
-    return 0xFFFFFFFF;
+    return nullptr;
   }
-  WaitForSingleObject(process.hProcess, 60000);
-  DWORD status = 0xFFFFFFFF;
-  GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  return process.hProcess;
+}
+
+// Waits for the second program to end and returns its exit status.
+DWORD WaitForSecondProgram(HANDLE process) {
+  if (process == nullptr) return 0xFFFFFFFF;
+  WaitForSingleObject(process, 60000);
+  DWORD status = 0xFFFFFFFF;
+  GetExitCodeProcess(process, &status);
+  CloseHandle(process);
   return status;
+}
+
+DWORD RunSecondProgram(const std::vector<std::wstring>& arguments) {
+  return WaitForSecondProgram(StartSecondProgram(arguments));
 }
 
 std::wstring ToStd(const Wide& wide) { return std::wstring(wide.begin(), wide.end()); }
@@ -58,6 +68,29 @@ TEST(ArchiveHeldByOthers, AnArchiveOpenForWritingDoesNotOpen) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   CloseHandle(writer);
   // Once the writer is gone the archive opens.
+  ArchiveHandle archive(file);
+  ASSERT_TRUE(archive.IsOpen());
+  EXPECT_EQ(archive.Extract("data/payload.txt"), Payload());
+}
+
+TEST(ArchiveHeldByOthers, AnArchiveAnotherProgramHasOpenForWritingDoesNotOpen) {
+  TempFile file(MakeArchive());
+  const std::wstring id = std::to_wstring(GetCurrentProcessId());
+  const std::wstring ready = L"zipgfx-faults-ready-" + id, done = L"zipgfx-faults-done-" + id;
+  HANDLE readyEvent = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+  HANDLE doneEvent = CreateEventW(nullptr, TRUE, FALSE, done.c_str());
+  ASSERT_NE(readyEvent, nullptr);
+  ASSERT_NE(doneEvent, nullptr);
+  HANDLE writer = StartSecondProgram({L"hold-for-writing", ToStd(file.WidePath()), ready, done});
+  ASSERT_EQ(WaitForSingleObject(readyEvent, 60000), WAIT_OBJECT_0);
+  HZIPARCHIVE opened = OpenZipFile(file.WidePath().c_str());
+  EXPECT_EQ(opened, nullptr) << "opened while another program writes it";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseZipFile(opened);
+  SetEvent(doneEvent);
+  EXPECT_EQ(WaitForSecondProgram(writer), 0u) << "the second program could not open the archive for writing";
+  CloseHandle(readyEvent);
+  CloseHandle(doneEvent);
   ArchiveHandle archive(file);
   ASSERT_TRUE(archive.IsOpen());
   EXPECT_EQ(archive.Extract("data/payload.txt"), Payload());
