@@ -49,7 +49,7 @@ if [ "$exports" != "$wanted" ] || [ "$(printf '%s\n' "$exports" | wc -l)" -ne 16
   status=1
 fi
 
-imports=$(llvm-readobj --coff-imports "$dll" | sed -n 's/^ *Name: //p' | tr 'a-z' 'A-Z' | LC_ALL=C sort)
+imports=$(llvm-readobj --coff-imports "$dll" | sed -n 's/^ *Name: //p' | tr '[:lower:]' '[:upper:]' | LC_ALL=C sort)
 for name in $imports; do
   case "$name" in
     KERNEL32.DLL | GDI32.DLL | USER32.DLL | MSIMG32.DLL | MSVCRT.DLL) ;;

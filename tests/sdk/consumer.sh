@@ -22,7 +22,7 @@ make_host_folder "$work/cmake" "$tree"
 
 echo "== pkg-config zipgfx"
 # Only the package's own folder is searched, so no other zipgfx.pc can answer.
-flags=$(PKG_CONFIG_LIBDIR="$tree/lib/pkgconfig" PKG_CONFIG_PATH= pkg-config --cflags --libs zipgfx)
+flags=$(PKG_CONFIG_LIBDIR="$tree/lib/pkgconfig" PKG_CONFIG_PATH='' PKG_CONFIG_SYSROOT_DIR='' pkg-config --cflags --libs zipgfx)
 echo "pkg-config: $flags"
 compiler=$(sed -n 's/^set(CMAKE_C_COMPILER \(.*\))$/\1/p' "$toolchain")
 # The host draws into a DIB section of its own, so it links gdi32 itself.
