@@ -14,13 +14,6 @@ namespace {
 
 using namespace zipgfx_test;
 
-// Offsets inside the records.
-constexpr std::size_t kLocalCrc = 14, kLocalCompressed = 18, kLocalUncompressed = 22, kLocalNameLength = 26,
-                      kLocalExtraLength = 28;
-constexpr std::size_t kCentralCrc = 16, kCentralCompressed = 20, kCentralUncompressed = 24, kCentralNameLength = 28,
-                      kCentralExtraLength = 30, kCentralCommentLength = 32, kCentralLocalOffset = 42;
-constexpr std::size_t kEndEntriesOnDisk = 8, kEndTotalEntries = 10, kEndDirectorySize = 12,
-                      kEndDirectoryOffset = 16, kEndCommentLength = 20;
 
 const std::string kGoodName = "good.txt", kVictimName = "victim.txt";
 Bytes GoodData() { return MakeText(2500, 1); }
@@ -36,8 +29,8 @@ struct Crafted {
   std::size_t central() const { return layout.centralHeaderOffsets[1]; }
   std::size_t end() const { return layout.endRecordOffset; }
   std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
-  void Set16(std::size_t at, std::uint32_t value) { Put16(&bytes, at, static_cast<std::uint16_t>(value)); }
-  void Set32(std::size_t at, std::uint32_t value) { Put32(&bytes, at, value); }
+  void Set16(std::size_t at, std::uint32_t value) { Patch16(&bytes, at, static_cast<std::uint16_t>(value)); }
+  void Set32(std::size_t at, std::uint32_t value) { Patch32(&bytes, at, value); }
   // A CRC-32 or size changed in both headers, so that they still agree.
   void SetBoth(std::size_t localField, std::size_t centralField, std::uint32_t value) {
     Set32(local() + localField, value);

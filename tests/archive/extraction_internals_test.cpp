@@ -21,10 +21,6 @@ namespace {
 using namespace zipgfx_test;
 
 constexpr std::size_t kChunk = 16384;
-// Offsets inside a local file header and a central file header.
-constexpr std::size_t kLocalFlags = 6, kLocalMethod = 8, kLocalCrc = 14, kLocalCompressed = 18,
-                      kLocalUncompressed = 22, kLocalNameLength = 26;
-constexpr std::size_t kCentralCrc = 16;
 
 // Where the first differing byte is, for failure messages.
 std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
@@ -161,9 +157,9 @@ TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) 
   for (const Case& c : kCases) {
     Bytes bytes = good;
     if (c.width == 2) {
-      Put16(&bytes, local + c.field, static_cast<std::uint16_t>(c.value));
+      Patch16(&bytes, local + c.field, static_cast<std::uint16_t>(c.value));
     } else {
-      Put32(&bytes, local + c.field, c.value);
+      Patch32(&bytes, local + c.field, c.value);
     }
     OpenArchive open(bytes);
     ASSERT_TRUE(open.opened) << c.what;
@@ -291,8 +287,8 @@ TEST(CloseCurrentEntry, ReportsACrcErrorOnlyWhenEveryByteWasDelivered) {
   const Bytes data = MakeText(5000, 7);
   ZipLayout layout;
   Bytes bytes = ZipBuilder().Add("entry", data, 8).Build(&layout);
-  Put32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, 0xBADC0DE);
-  Put32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, 0xBADC0DE);
+  Patch32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, 0xBADC0DE);
+  Patch32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, 0xBADC0DE);
   OpenArchive open(bytes);
   ASSERT_TRUE(open.opened);
   ARCHIVE_STATE state{};
@@ -316,8 +312,8 @@ TEST(ExtractFile, LeavesTheEntryOpenOnlyAfterAShortRead) {
   encrypted.flags = 1;
   ZipLayout layout;
   Bytes bytes = ZipBuilder().Add(shortEntry).Add("bad-crc", data, 8).Add(encrypted).Add("good", data, 0).Build(&layout);
-  Put32(&bytes, layout.localHeaderOffsets[1] + kLocalCrc, 1);
-  Put32(&bytes, layout.centralHeaderOffsets[1] + kCentralCrc, 1);
+  Patch32(&bytes, layout.localHeaderOffsets[1] + kLocalCrc, 1);
+  Patch32(&bytes, layout.centralHeaderOffsets[1] + kCentralCrc, 1);
   OpenArchive open(bytes);
   ASSERT_TRUE(open.opened);
   const ARCHIVE_STATE& state = open.archive.GetArchiveState();

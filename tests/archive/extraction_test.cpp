@@ -18,10 +18,6 @@ namespace {
 using namespace zipgfx_test;
 
 constexpr std::size_t kChunk = 16384;
-// Offsets inside a local file header and a central file header.
-constexpr std::size_t kLocalFlags = 6, kLocalMethod = 8, kLocalCrc = 14, kLocalCompressed = 18,
-                      kLocalUncompressed = 22, kLocalNameLength = 26;
-constexpr std::size_t kCentralCrc = 16;
 
 // Where the first differing byte is, for failure messages.
 std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
@@ -34,7 +30,6 @@ std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
   return "same bytes";
 }
 
-constexpr std::size_t kCentralFlags = 8, kCentralMethod = 10;
 
 struct Extraction {
   bool extracted = false;  // a non-null buffer came back
@@ -155,12 +150,12 @@ TEST(UnzipFile, DataDescriptorsCountOnlyWithFlagBit3InTheLocalHeader) {
     ZipLayout layout;
     Bytes bytes = ZipBuilder().Add(entry).Add(kGoodName, GoodData(), 8).Build(&layout);
     const std::size_t local = layout.localHeaderOffsets[0], central = layout.centralHeaderOffsets[0];
-    if (!c.centralBit3) Put16(&bytes, central + kCentralFlags, 0);
-    if (c.clearLocalBit3) Put16(&bytes, local + kLocalFlags, 0);
+    if (!c.centralBit3) Patch16(&bytes, central + kCentralFlags, 0);
+    if (c.clearLocalBit3) Patch16(&bytes, local + kLocalFlags, 0);
     if (c.garbageLocal) {
-      Put32(&bytes, local + kLocalCrc, 0x12345678);
-      Put32(&bytes, local + kLocalCompressed, 0xFFFFFFFF);
-      Put32(&bytes, local + kLocalUncompressed, 7);
+      Patch32(&bytes, local + kLocalCrc, 0x12345678);
+      Patch32(&bytes, local + kLocalCompressed, 0xFFFFFFFF);
+      Patch32(&bytes, local + kLocalUncompressed, 7);
     }
     Archive archive(bytes);
     ASSERT_TRUE(archive.IsOpen()) << c.what;
@@ -189,9 +184,9 @@ Bytes PatchedArchive(const Bytes& data, std::uint16_t method, const HeaderPatch&
   Bytes bytes = ZipBuilder().Add("victim.bin", data, method).Add(kGoodName, GoodData(), 8).Build(&layout);
   const std::size_t at = (patch.central ? layout.centralHeaderOffsets[0] : layout.localHeaderOffsets[0]) + patch.field;
   if (patch.width == 2) {
-    Put16(&bytes, at, static_cast<std::uint16_t>(patch.value));
+    Patch16(&bytes, at, static_cast<std::uint16_t>(patch.value));
   } else {
-    Put32(&bytes, at, patch.value);
+    Patch32(&bytes, at, patch.value);
   }
   return bytes;
 }
@@ -272,8 +267,8 @@ TEST(UnzipFile, EntriesFlaggedAsEncryptedGiveNull) {
 Bytes ArchiveWithCrc(const ZipEntrySpec& entry, std::uint32_t crc) {
   ZipLayout layout;
   Bytes bytes = ZipBuilder().Add(entry).Add(kGoodName, GoodData(), 8).Build(&layout);
-  Put32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, crc);
-  Put32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, crc);
+  Patch32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, crc);
+  Patch32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, crc);
   return bytes;
 }
 
@@ -375,8 +370,8 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
                     .Add(kGoodName, GoodData(), 8)
                     .Add("stored-good", data, 0)
                     .Build(&layout);
-  Put32(&bytes, layout.localHeaderOffsets[4] + kLocalCrc, 1);
-  Put32(&bytes, layout.centralHeaderOffsets[4] + kCentralCrc, 1);
+  Patch32(&bytes, layout.localHeaderOffsets[4] + kLocalCrc, 1);
+  Patch32(&bytes, layout.centralHeaderOffsets[4] + kCentralCrc, 1);
   Archive archive(bytes);
   ASSERT_TRUE(archive.IsOpen());
   for (const char* failing : {"short-stream", "short-stored", "bzip2", "encrypted", "bad-crc", "missing"}) {

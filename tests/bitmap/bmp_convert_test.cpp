@@ -119,7 +119,7 @@ TEST(BmpConvert, SizeImageZeroCopiesTheComputedLengthAndASmallerOneOnlyItsBytes)
   Converted all = Convert(bytes);
   EXPECT_EQ(all.header.imageSize, 12u);
   ExpectPixels(all.pixels, {1, 2, 3, 4, 5, 6}, 2, "biSizeImage 0");
-  Put32(&bytes, kSizeImageAt, 6);  // three pixels' worth
+  Patch32(&bytes, kSizeImageAt, 6);  // three pixels' worth
   const Converted part = Convert(bytes);
   EXPECT_EQ(part.written, 3u);
   ExpectPixels(part.pixels, {1, 2, 3, kGuard, kGuard, kGuard}, 2, "biSizeImage 6");

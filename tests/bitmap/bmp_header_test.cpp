@@ -88,7 +88,7 @@ TEST(BmpHeader, SizeImageBeyondTheBitmapButInsideTheDataIsRefusedFor16Bits) {
 
 TEST(BmpHeader, FortyByteHeadersIgnoreBfOffBits) {
   Bytes bytes = Make565(2, 1, {{7, 8}});
-  Put32(&bytes, kOffBitsAt, 0xFFFFFFFF);
+  Patch32(&bytes, kOffBitsAt, 0xFFFFFFFF);
   const Converted result = Convert(bytes);
   ASSERT_EQ(result.check, BmpCheck::kOk);
   EXPECT_EQ(result.header.pixelOffset, 66u);

@@ -267,7 +267,7 @@ class ByteBuiltBitmaps : public ::testing::Test {
   }
   static Bytes SizeImage(std::uint32_t sizeImage) {
     Bytes bytes = ThreeRows(3);
-    Put32(&bytes, kSizeImageAt, sizeImage);
+    Patch32(&bytes, kSizeImageAt, sizeImage);
     return bytes;
   }
 

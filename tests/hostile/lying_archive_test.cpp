@@ -16,14 +16,6 @@ namespace {
 
 using namespace zipgfx_test;
 
-// Field offsets inside a central file header and a local file header.
-constexpr std::size_t kCentralFlags = 8, kCentralMethod = 10, kCentralCrc = 16, kCentralCompressed = 20,
-                      kCentralUncompressed = 24, kCentralNameLength = 28, kCentralExtraLength = 30,
-                      kCentralCommentLength = 32, kCentralLocalOffset = 42;
-constexpr std::size_t kLocalFlags = 6, kLocalMethod = 8, kLocalCrc = 14, kLocalCompressed = 18,
-                      kLocalUncompressed = 22, kLocalNameLength = 26, kLocalExtraLength = 28;
-constexpr std::size_t kEndTotal = 10, kEndOnDisk = 8, kEndDirectorySize = 12, kEndDirectoryOffset = 16,
-                      kEndCommentLength = 20;
 
 const Bytes& HonestData() {
   static const Bytes data = MakeText(3000, 7);
@@ -66,12 +58,12 @@ struct Lie {
 // Sets a field in both headers, so that the local header still matches the central one
 // and the lie itself is what the reader must survive.
 void Both16(Layout* a, std::size_t central, std::size_t local, std::uint16_t value) {
-  Put16(&a->bytes, a->central + central, value);
-  Put16(&a->bytes, a->local + local, value);
+  Patch16(&a->bytes, a->central + central, value);
+  Patch16(&a->bytes, a->local + local, value);
 }
 void Both32(Layout* a, std::size_t central, std::size_t local, std::uint32_t value) {
-  Put32(&a->bytes, a->central + central, value);
-  Put32(&a->bytes, a->local + local, value);
+  Patch32(&a->bytes, a->central + central, value);
+  Patch32(&a->bytes, a->local + local, value);
 }
 std::uint32_t Central32(const Layout& a, std::size_t field) { return Get32(a.bytes, a.central + field); }
 
@@ -79,13 +71,13 @@ const std::vector<Lie>& Lies() {
   static const std::vector<Lie> lies = {
       // Offsets.
       {"local header offset past the end of the file", 0,
-       [](Layout* a) { Put32(&a->bytes, a->central + kCentralLocalOffset, 0xFFFFFFF0u); }},
+       [](Layout* a) { Patch32(&a->bytes, a->central + kCentralLocalOffset, 0xFFFFFFF0u); }},
       {"local header offset 10 bytes before the end of the file", 8,
-       [](Layout* a) { Put32(&a->bytes, a->central + kCentralLocalOffset, a->bytes.size() - 10); }},
+       [](Layout* a) { Patch32(&a->bytes, a->central + kCentralLocalOffset, a->bytes.size() - 10); }},
       {"local header offset into the central directory", 8,
-       [](Layout* a) { Put32(&a->bytes, a->central + kCentralLocalOffset, a->central); }},
+       [](Layout* a) { Patch32(&a->bytes, a->central + kCentralLocalOffset, a->central); }},
       {"local header offset at the honest entry", 0,
-       [](Layout* a) { Put32(&a->bytes, a->central + kCentralLocalOffset, 0); }},
+       [](Layout* a) { Patch32(&a->bytes, a->central + kCentralLocalOffset, 0); }},
       // Sizes.
       {"compressed size past the end of the file, stored", 0,
        [](Layout* a) { Both32(a, kCentralCompressed, kLocalCompressed, a->bytes.size()); }},
@@ -112,34 +104,34 @@ const std::vector<Lie>& Lies() {
        }},
       {"central sizes lie behind a data descriptor flag", 8,
        [](Layout* a) {
-         Put16(&a->bytes, a->local + kLocalFlags, 0x0008);
-         Put32(&a->bytes, a->central + kCentralCompressed, 0x7FFFFFF0u);
-         Put32(&a->bytes, a->central + kCentralUncompressed, 0x7FFFFFF0u);
+         Patch16(&a->bytes, a->local + kLocalFlags, 0x0008);
+         Patch32(&a->bytes, a->central + kCentralCompressed, 0x7FFFFFF0u);
+         Patch32(&a->bytes, a->central + kCentralUncompressed, 0x7FFFFFF0u);
        }},
       {"CRC-32", 8, [](Layout* a) { Both32(a, kCentralCrc, kLocalCrc, Central32(*a, kCentralCrc) ^ 1); }},
       // Methods and flags.
       {"method 12", 8, [](Layout* a) { Both16(a, kCentralMethod, kLocalMethod, 12); }},
-      {"local method differs from the central one", 8, [](Layout* a) { Put16(&a->bytes, a->local + kLocalMethod, 0); }},
+      {"local method differs from the central one", 8, [](Layout* a) { Patch16(&a->bytes, a->local + kLocalMethod, 0); }},
       {"deflated data declared stored", 8, [](Layout* a) { Both16(a, kCentralMethod, kLocalMethod, 0); }},
       {"stored data declared deflated", 0, [](Layout* a) { Both16(a, kCentralMethod, kLocalMethod, 8); }},
       {"encryption flag", 0, [](Layout* a) { Both16(a, kCentralFlags, kLocalFlags, 0x0001); }},
       // Name lengths.
-      {"central name length 0xFFFF", 0, [](Layout* a) { Put16(&a->bytes, a->central + kCentralNameLength, 0xFFFF); }},
-      {"central name length 260", 0, [](Layout* a) { Put16(&a->bytes, a->central + kCentralNameLength, 260); }},
-      {"central name length 0", 0, [](Layout* a) { Put16(&a->bytes, a->central + kCentralNameLength, 0); }},
-      {"local name length differs", 0, [](Layout* a) { Put16(&a->bytes, a->local + kLocalNameLength, 11); }},
+      {"central name length 0xFFFF", 0, [](Layout* a) { Patch16(&a->bytes, a->central + kCentralNameLength, 0xFFFF); }},
+      {"central name length 260", 0, [](Layout* a) { Patch16(&a->bytes, a->central + kCentralNameLength, 260); }},
+      {"central name length 0", 0, [](Layout* a) { Patch16(&a->bytes, a->central + kCentralNameLength, 0); }},
+      {"local name length differs", 0, [](Layout* a) { Patch16(&a->bytes, a->local + kLocalNameLength, 11); }},
       // Extra-field lengths.
-      {"central extra length 0xFFFF", 0, [](Layout* a) { Put16(&a->bytes, a->central + kCentralExtraLength, 0xFFFF); }},
-      {"local extra length 0xFFFF", 8, [](Layout* a) { Put16(&a->bytes, a->local + kLocalExtraLength, 0xFFFF); }},
-      {"local extra length into the data", 0, [](Layout* a) { Put16(&a->bytes, a->local + kLocalExtraLength, 100); }},
+      {"central extra length 0xFFFF", 0, [](Layout* a) { Patch16(&a->bytes, a->central + kCentralExtraLength, 0xFFFF); }},
+      {"local extra length 0xFFFF", 8, [](Layout* a) { Patch16(&a->bytes, a->local + kLocalExtraLength, 0xFFFF); }},
+      {"local extra length into the data", 0, [](Layout* a) { Patch16(&a->bytes, a->local + kLocalExtraLength, 100); }},
       // Comment lengths.
       {"central comment length 0xFFFF", 0,
-       [](Layout* a) { Put16(&a->bytes, a->central + kCentralCommentLength, 0xFFFF); }},
+       [](Layout* a) { Patch16(&a->bytes, a->central + kCentralCommentLength, 0xFFFF); }},
       // Counts.
       {"entry counts 1 for 2 entries", 0,
        [](Layout* a) {
-         Put16(&a->bytes, a->end + kEndTotal, 1);
-         Put16(&a->bytes, a->end + kEndOnDisk, 1);
+         Patch16(&a->bytes, a->end + kEndTotalEntries, 1);
+         Patch16(&a->bytes, a->end + kEndEntriesOnDisk, 1);
        }},
       // The data itself.
       {"deflate stream of noise", 8,
@@ -190,15 +182,15 @@ TEST(LyingArchive, EndRecordLiesRefuseTheArchive) {
   };
   const Case kCases[] = {
       {"directory offset past the end record",
-       [](Layout* a) { Put32(&a->bytes, a->end + kEndDirectoryOffset, a->end + 1); }},
-      {"directory offset 4 GiB - 1", [](Layout* a) { Put32(&a->bytes, a->end + kEndDirectoryOffset, 0xFFFFFFFFu); }},
-      {"directory size 4 GiB - 1", [](Layout* a) { Put32(&a->bytes, a->end + kEndDirectorySize, 0xFFFFFFFFu); }},
+       [](Layout* a) { Patch32(&a->bytes, a->end + kEndDirectoryOffset, a->end + 1); }},
+      {"directory offset 4 GiB - 1", [](Layout* a) { Patch32(&a->bytes, a->end + kEndDirectoryOffset, 0xFFFFFFFFu); }},
+      {"directory size 4 GiB - 1", [](Layout* a) { Patch32(&a->bytes, a->end + kEndDirectorySize, 0xFFFFFFFFu); }},
       {"directory size one more than there is",
        [](Layout* a) {
          const std::uint32_t offset = Get32(a->bytes, a->end + kEndDirectoryOffset);
-         Put32(&a->bytes, a->end + kEndDirectorySize, static_cast<std::uint32_t>(a->end) - offset + 1);
+         Patch32(&a->bytes, a->end + kEndDirectorySize, static_cast<std::uint32_t>(a->end) - offset + 1);
        }},
-      {"entry counts differ", [](Layout* a) { Put16(&a->bytes, a->end + kEndOnDisk, 3); }},
+      {"entry counts differ", [](Layout* a) { Patch16(&a->bytes, a->end + kEndEntriesOnDisk, 3); }},
   };
   for (const Case& c : kCases) {
     Layout archive = MakeArchive(8);
@@ -217,11 +209,11 @@ TEST(LyingArchive, HarmlessLiesStillExtract) {
   const Case kCases[] = {
       {"entry counts 0xFFFF for 2 entries",
        [](Layout* a) {
-         Put16(&a->bytes, a->end + kEndTotal, 0xFFFF);
-         Put16(&a->bytes, a->end + kEndOnDisk, 0xFFFF);
+         Patch16(&a->bytes, a->end + kEndTotalEntries, 0xFFFF);
+         Patch16(&a->bytes, a->end + kEndEntriesOnDisk, 0xFFFF);
        }},
       {"archive comment length 0xFFFF with no comment",
-       [](Layout* a) { Put16(&a->bytes, a->end + kEndCommentLength, 0xFFFF); }},
+       [](Layout* a) { Patch16(&a->bytes, a->end + kEndCommentLength, 0xFFFF); }},
   };
   for (const Case& c : kCases) {
     Layout archive = MakeArchive(8);
