@@ -142,8 +142,8 @@ TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) 
     int width;
     std::int32_t result;
   } const kCases[] = {
-      {"nothing changed", 0, 0x04034b50, 4, zipgfx::UNZIP_OK},
-      {"signature", 0, 0x02014b50, 4, zipgfx::UNZIP_BAD_HEADER},
+      {"nothing changed", 0, kLocalHeaderSignature, 4, zipgfx::UNZIP_OK},
+      {"signature", 0, kCentralHeaderSignature, 4, zipgfx::UNZIP_BAD_HEADER},
       {"method", kLocalMethod, 0, 2, zipgfx::UNZIP_BAD_HEADER},
       {"CRC-32", kLocalCrc, 0, 4, zipgfx::UNZIP_BAD_HEADER},
       {"compressed size", kLocalCompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER},
@@ -223,7 +223,7 @@ TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
   ARCHIVE_STATE state{};
   open.Select(&state, layout.centralHeaderOffsets[0]);
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
-  const std::uint32_t dataOffset = layout.localHeaderOffsets[0] + 30 + 12;
+  const std::uint32_t dataOffset = layout.localHeaderOffsets[0] + kLocalHeaderSize + 12;
   EXPECT_EQ(state.openEntry->fetchOffset, dataOffset);
   EXPECT_EQ(state.openEntry->compressedLeft, data.size());
   Bytes out(data.size());
