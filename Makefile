@@ -3,17 +3,17 @@
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native tsan
 
-.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) tsan bench)
+.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) bench)
 
 all: dll
 
-# Each of fuzz/, bench/ and tools/ may bring make targets of its own.
--include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
+# fuzz/, bench/ and tools/ bring make targets of their own.
+include fuzz/fuzz.mk bench/bench.mk tools/tools.mk
 
 deps:
 	@scripts/install-deps.sh test
 
-$(addprefix build-,$(sort $(BUILDS) tsan bench)): build-%: deps
+$(addprefix build-,$(BUILDS) bench): build-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 

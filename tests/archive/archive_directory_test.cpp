@@ -25,11 +25,11 @@ TEST(OpenZipFile, RefusesWhatIsNotAReadableArchive) {
   Bytes multiDisk = ZipBuilder().Add("a", BytesOf("x")).Build(), directoryOnDisk1 = multiDisk,
         countsDiffer = multiDisk, directoryPastEnd = multiDisk, sizePastEnd = multiDisk;
   const std::size_t end = multiDisk.size() - 22;
-  Put16(&multiDisk, end + 4, 1);
-  Put16(&directoryOnDisk1, end + 6, 1);
-  Put16(&countsDiffer, end + 8, 2);
-  Put32(&directoryPastEnd, end + 16, Get32(directoryPastEnd, end + 16) + 1);
-  Put32(&sizePastEnd, end + 12, 0xFFFFFFF0u);
+  Patch16(&multiDisk, end + 4, 1);
+  Patch16(&directoryOnDisk1, end + 6, 1);
+  Patch16(&countsDiffer, end + 8, 2);
+  Patch32(&directoryPastEnd, end + 16, Get32(directoryPastEnd, end + 16) + 1);
+  Patch32(&sizePastEnd, end + 12, 0xFFFFFFF0u);
   const Case kCases[] = {
       {"empty file", {}},
       {"no end record", noEndRecord},
@@ -122,8 +122,8 @@ TEST(UnzipFile, DecodesNamesAsUtf8OnlyWithFlagBit11) {
 // An Info-ZIP Unicode Path extra field for a stored name.
 Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Name, std::uint32_t crcDelta = 0) {
   Bytes field = {0x75, 0x70, 0, 0, 1, 0, 0, 0, 0};
-  Put16(&field, 2, static_cast<std::uint16_t>(5 + utf8Name.size()));
-  Put32(&field, 5, Crc32Of(BytesOf(storedName)) + crcDelta);
+  Patch16(&field, 2, static_cast<std::uint16_t>(5 + utf8Name.size()));
+  Patch32(&field, 5, Crc32Of(BytesOf(storedName)) + crcDelta);
   field.insert(field.end(), utf8Name.begin(), utf8Name.end());
   return field;
 }
@@ -172,7 +172,7 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
   };
   for (const Case& c : kCases) {
     Bytes bytes = good;
-    Put16(&bytes, layout.centralHeaderOffsets[1] + c.field, c.value);
+    Patch16(&bytes, layout.centralHeaderOffsets[1] + c.field, c.value);
     TempFile file(bytes);
     Archive archive(file);
     ASSERT_TRUE(archive.IsOpen()) << c.what;
@@ -183,8 +183,8 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
   // A directory cut short: the end record claims more entries than there are.
   Bytes truncated = good;
   const std::size_t end = layout.endRecordOffset;
-  Put16(&truncated, end + 8, 9);
-  Put16(&truncated, end + 10, 9);
+  Patch16(&truncated, end + 8, 9);
+  Patch16(&truncated, end + 10, 9);
   TempFile file(truncated);
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
@@ -194,7 +194,7 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
 TEST(UnzipFile, HeaderWithAWrongSignatureIsSkipped) {
   ZipLayout layout;
   Bytes bytes = ZipBuilder().Add("one", BytesOf("1")).Add("two", BytesOf("2")).Build(&layout);
-  Put32(&bytes, layout.centralHeaderOffsets[0], 0x02014b51);
+  Patch32(&bytes, layout.centralHeaderOffsets[0], 0x02014b51);
   TempFile file(bytes);
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());

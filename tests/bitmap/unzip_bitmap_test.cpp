@@ -11,6 +11,7 @@
 
 #include "bitmap/bmp_builder.h"
 #include "bitmap/lying_bmps.h"
+#include "support/dib_surface.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -58,33 +59,12 @@ SectionWords ReadSection(HBITMAP bitmap) {
   return result;
 }
 
-// The description of a top-down 5-6-5 picture.
-struct Info565 {
-  BITMAPINFOHEADER header;
-  DWORD masks[3];
-};
-
-Info565 TopDown565(int width, int height) {
-  Info565 info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.masks[0] = 0xF800;
-  info.masks[1] = 0x07E0;
-  info.masks[2] = 0x001F;
-  return info;
-}
-
 // The picture as the graphics system sees it, top row first, as 5-6-5 words.
 Words ReadPicture(HBITMAP bitmap, int width, int height) {
-  Info565 info = TopDown565(width, height);
+  DibInfo info = TopDownDibInfo(width, height, 16);
   Words words(static_cast<std::size_t>(width) * height, 0xDEAD);
   HDC dc = CreateCompatibleDC(nullptr);
-  const int rows = GetDIBits(dc, bitmap, 0, height, words.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                             DIB_RGB_COLORS);
+  const int rows = GetDIBits(dc, bitmap, 0, height, words.data(), info.Get(), DIB_RGB_COLORS);
   DeleteDC(dc);
   EXPECT_EQ(rows, height) << "GetDIBits";
   return words;
@@ -93,25 +73,17 @@ Words ReadPicture(HBITMAP bitmap, int width, int height) {
 // A top-down 5-6-5 target with the bitmap copied onto it by BitBlt from a memory
 // context, as the drawing exports do; its words, top row first.
 Words DrawOnto565Target(HBITMAP bitmap, int width, int height) {
-  Info565 info = TopDown565(width, height);
-  void* bits = nullptr;
-  HBITMAP target = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  EXPECT_NE(target, nullptr);
-  if (target == nullptr) return {};
-  HDC targetDc = CreateCompatibleDC(nullptr);
-  HDC sourceDc = CreateCompatibleDC(targetDc);
-  HGDIOBJ oldTarget = SelectObject(targetDc, target);
+  DibSurface target(width, height, DibSurface::k565);
+  EXPECT_TRUE(target.IsValid());
+  if (!target.IsValid()) return {};
+  HDC sourceDc = CreateCompatibleDC(target.Dc());
   HGDIOBJ oldSource = SelectObject(sourceDc, bitmap);
   EXPECT_NE(oldSource, nullptr) << "the bitmap can be selected into a memory context";
-  EXPECT_TRUE(BitBlt(targetDc, 0, 0, width, height, sourceDc, 0, 0, SRCCOPY));
-  GdiFlush();
-  const auto* words = static_cast<const std::uint16_t*>(bits);
-  Words result(words, words + static_cast<std::size_t>(width) * height);
+  EXPECT_TRUE(BitBlt(target.Dc(), 0, 0, width, height, sourceDc, 0, 0, SRCCOPY));
+  Words result;
+  for (std::uint32_t pixel : target.Pixels()) result.push_back(static_cast<std::uint16_t>(pixel));
   SelectObject(sourceDc, oldSource);
-  SelectObject(targetDc, oldTarget);
   DeleteDC(sourceDc);
-  DeleteDC(targetDc);
-  DeleteObject(target);
   return result;
 }
 
@@ -267,7 +239,7 @@ class ByteBuiltBitmaps : public ::testing::Test {
   }
   static Bytes SizeImage(std::uint32_t sizeImage) {
     Bytes bytes = ThreeRows(3);
-    Put32(&bytes, kSizeImageAt, sizeImage);
+    Patch32(&bytes, kSizeImageAt, sizeImage);
     return bytes;
   }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dib_surface.h"
+#include "support/dib_surface.h"
 #include "gradient/gradient_fill.h"
 
 namespace {
