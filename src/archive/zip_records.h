@@ -15,13 +15,6 @@ constexpr std::uint32_t kEndRecordSize = 22;
 // The record must begin within the last 65,534 bytes, which leaves room for a comment
 // of up to 65,512 bytes.
 constexpr std::uint32_t kEndRecordSearchSpan = 65534;
-constexpr std::uint32_t kEndRecordDiskNumber = 4;
-constexpr std::uint32_t kEndRecordDirectoryDisk = 6;
-constexpr std::uint32_t kEndRecordEntriesOnDisk = 8;
-constexpr std::uint32_t kEndRecordTotalEntries = 10;
-constexpr std::uint32_t kEndRecordDirectorySize = 12;
-constexpr std::uint32_t kEndRecordDirectoryOffset = 16;
-constexpr std::uint32_t kEndRecordCommentLength = 20;
 
 // Central file header: 46 bytes, then name, extra field and comment.
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -70,8 +63,24 @@ struct LittleEndian32 {
   }
 };
 
-// The fixed part of a central file header, byte for byte as stored. Made only of byte
-// arrays, so it needs no alignment and the name index can point into the view.
+// The records below are byte for byte as stored and made only of byte arrays, so they
+// need no alignment: they are read in place through ByteReader::RecordAt, and the name
+// index can point into the view.
+
+struct END_RECORD {
+  LittleEndian32 signature;
+  LittleEndian16 diskNumber;
+  LittleEndian16 directoryDisk;  // the disk on which the central directory starts
+  LittleEndian16 entriesOnDisk;
+  LittleEndian16 totalEntries;
+  LittleEndian32 directorySize;
+  LittleEndian32 directoryOffset;  // from the start of the archive data
+  LittleEndian16 commentLength;
+};
+static_assert(sizeof(END_RECORD) == kEndRecordSize, "end record is 22 packed bytes");
+static_assert(alignof(END_RECORD) == 1, "end record needs no alignment");
+
+// The fixed part of a central file header.
 struct INTERNAL_FILE_INFO {
   LittleEndian32 signature;
   LittleEndian16 versionMadeBy;
