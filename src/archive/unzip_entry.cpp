@@ -143,31 +143,22 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   const ByteReader view = View();
   std::uint32_t offset;
-  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset) ||
-      !view.Contains(offset, kLocalHeaderSize)) {
-    return UNZIP_BAD_HEADER;
-  }
-  std::uint32_t signature = 0, crc = 0, compressedSize = 0, uncompressedSize = 0;
-  std::uint16_t flags = 0, method = 0, nameLength = 0, extraLength = 0;
-  view.ReadU32(offset, &signature);
-  view.ReadU16(offset + kLocalHeaderFlags, &flags);
-  view.ReadU16(offset + kLocalHeaderMethod, &method);
-  view.ReadU32(offset + kLocalHeaderCrc32, &crc);
-  view.ReadU32(offset + kLocalHeaderCompressedSize, &compressedSize);
-  view.ReadU32(offset + kLocalHeaderUncompressedSize, &uncompressedSize);
-  view.ReadU16(offset + kLocalHeaderNameLength, &nameLength);
-  view.ReadU16(offset + kLocalHeaderExtraLength, &extraLength);
-  *localLengths = std::uint32_t{nameLength} + extraLength;
+  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset)) return UNZIP_BAD_HEADER;
+  const LOCAL_FILE_HEADER* local = view.RecordAt<LOCAL_FILE_HEADER>(offset);
+  if (local == nullptr) return UNZIP_BAD_HEADER;
+  const std::uint16_t flags = local->flags.Get();
+  const std::uint16_t nameLength = local->fileNameLength.Get();
+  *localLengths = std::uint32_t{nameLength} + local->extraFieldLength.Get();
 
   const std::uint16_t centralMethod = current.compressionMethod.Get();
-  if (signature != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
-  if (method != centralMethod) return UNZIP_BAD_HEADER;
+  if (local->signature.Get() != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
+  if (local->compressionMethod.Get() != centralMethod) return UNZIP_BAD_HEADER;
   if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) return UNZIP_BAD_HEADER;
   // With a data descriptor the local CRC-32 and sizes may be zero; the central ones count.
   if ((flags & kDataDescriptorFlag) == 0) {
-    if (crc != current.crc32.Get()) return UNZIP_BAD_HEADER;
-    if (compressedSize != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
-    if (uncompressedSize != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
+    if (local->crc32.Get() != current.crc32.Get()) return UNZIP_BAD_HEADER;
+    if (local->compressedSize.Get() != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
+    if (local->uncompressedSize.Get() != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
   }
   if (nameLength != current.fileNameLength.Get()) return UNZIP_BAD_HEADER;
   // Encrypted data would be handed out as if it were plain.

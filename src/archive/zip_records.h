@@ -23,13 +23,6 @@ constexpr std::uint32_t kCentralHeaderSize = 46;
 // Local file header: 30 bytes, then name, extra field and the entry's data.
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kLocalHeaderSize = 30;
-constexpr std::uint32_t kLocalHeaderFlags = 6;
-constexpr std::uint32_t kLocalHeaderMethod = 8;
-constexpr std::uint32_t kLocalHeaderCrc32 = 14;
-constexpr std::uint32_t kLocalHeaderCompressedSize = 18;
-constexpr std::uint32_t kLocalHeaderUncompressedSize = 22;
-constexpr std::uint32_t kLocalHeaderNameLength = 26;
-constexpr std::uint32_t kLocalHeaderExtraLength = 28;
 
 // General purpose bit flag.
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
@@ -102,6 +95,23 @@ struct INTERNAL_FILE_INFO {
 };
 static_assert(sizeof(INTERNAL_FILE_INFO) == kCentralHeaderSize, "central header is 46 packed bytes");
 static_assert(alignof(INTERNAL_FILE_INFO) == 1, "central header needs no alignment");
+
+// The fixed part of a local file header.
+struct LOCAL_FILE_HEADER {
+  LittleEndian32 signature;
+  LittleEndian16 versionNeeded;
+  LittleEndian16 flags;
+  LittleEndian16 compressionMethod;
+  LittleEndian16 lastModificationTime;
+  LittleEndian16 lastModificationDate;
+  LittleEndian32 crc32;
+  LittleEndian32 compressedSize;
+  LittleEndian32 uncompressedSize;
+  LittleEndian16 fileNameLength;
+  LittleEndian16 extraFieldLength;
+};
+static_assert(sizeof(LOCAL_FILE_HEADER) == kLocalHeaderSize, "local header is 30 packed bytes");
+static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment");
 
 // The one entry being read.
 struct ENTRY_READ_STATE {
