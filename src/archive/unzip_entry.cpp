@@ -1,6 +1,5 @@
 // The extraction half of CUnzip: one entry at a time, checked against its local
-// header, copied or inflated from the view through a 16 KiB input buffer, and
-// verified by its CRC-32.
+// header, copied or inflated straight from the view, and verified by its CRC-32.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,7 +23,6 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
 }  // namespace
 
 void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
-  std::free(entry->inputBuffer);
   if (entry->streamInitialised == 1) inflateEnd(&entry->stream);
   std::free(entry);
 }
@@ -32,7 +30,6 @@ void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
 const char* DescribeUnzipResult(std::int32_t result) {
   switch (result) {
     case UNZIP_OK: return "UNZIP_OK";
-    case UNZIP_NO_BUFFER: return "UNZIP_NO_BUFFER";
     case UNZIP_BAD_STATE: return "UNZIP_BAD_STATE";
     case UNZIP_BAD_HEADER: return "UNZIP_BAD_HEADER";
     case UNZIP_NO_MEMORY: return "UNZIP_NO_MEMORY";
@@ -106,11 +103,12 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   std::uint32_t localLengths = 0;
   if (CheckLocalHeader(state, &localLengths) != UNZIP_OK) return UNZIP_BAD_HEADER;
 
+  // The data is read where it lies in the view, which stays mapped while the entry is
+  // open: copying it into an input buffer first would cost a pass over the data and
+  // change nothing of what is read.
   auto* record = static_cast<ENTRY_READ_STATE*>(std::calloc(1, sizeof(ENTRY_READ_STATE)));
   if (record == nullptr) return UNZIP_NO_MEMORY;
   OpenEntry entry(record);
-  entry->inputBuffer = static_cast<std::uint8_t*>(std::malloc(kInputBufferSize));
-  if (entry->inputBuffer == nullptr) return UNZIP_NO_MEMORY;
 
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   entry->streamInitialised = 0;
@@ -175,7 +173,6 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
 std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
   if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
   ENTRY_READ_STATE& entry = *state->openEntry;
-  if (entry.inputBuffer == nullptr) return UNZIP_NO_BUFFER;
   if (length == 0) return 0;
 
   z_stream& stream = entry.stream;
@@ -187,11 +184,9 @@ std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::u
   std::uint32_t count = 0;
   do {
     if (stream.avail_in == 0 && entry.compressedLeft > 0) {
-      // The next chunk is handed to the stream where it lies in the view: copying it
-      // into the input buffer first cost a pass over the data (about 8% of a stored
-      // extraction) and changed nothing of what is read. The view stays mapped while
-      // an entry is open, and inflate never writes to its input.
-      const std::uint32_t chunk = std::min(entry.compressedLeft, kInputBufferSize);
+      // The next chunk is handed to the stream where it lies in the view; inflate never
+      // writes to its input.
+      const std::uint32_t chunk = std::min(entry.compressedLeft, kFetchChunkSize);
       const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
       if (source == nullptr) return UNZIP_BAD_HEADER;
       entry.fetchOffset += chunk;

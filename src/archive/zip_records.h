@@ -40,8 +40,8 @@ constexpr std::uint8_t kUnicodePathVersion = 1;
 // Names are staged with their terminating NUL in a buffer of this many bytes.
 constexpr std::uint32_t kNameBufferSize = 260;
 
-// Compressed data is fetched from the view in chunks of this size.
-constexpr std::uint32_t kInputBufferSize = 0x4000;
+// Compressed data is handed to the stream from the view in chunks of this size.
+constexpr std::uint32_t kFetchChunkSize = 0x4000;
 
 struct LittleEndian16 {
   std::uint8_t bytes[2];
@@ -115,7 +115,6 @@ static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment"
 
 // The one entry being read.
 struct ENTRY_READ_STATE {
-  std::uint8_t* inputBuffer;  // kInputBufferSize bytes, from malloc
   z_stream stream;
   std::uint32_t fetchOffset;
   std::int32_t streamInitialised;
@@ -126,8 +125,7 @@ struct ENTRY_READ_STATE {
   std::int32_t method;
 };
 
-// Frees the input buffer, ends the inflate stream when it was initialised, and frees
-// the record.
+// Ends the inflate stream when it was initialised, and frees the record.
 struct ReleaseEntryReadState {
   void operator()(ENTRY_READ_STATE* entry) const;
 };
@@ -149,10 +147,9 @@ struct ARCHIVE_STATE {
 // Results of the entry operations. zlib's negative codes pass through unchanged.
 enum UNZIP_RESULT : std::int32_t {
   UNZIP_OK = 0,
-  UNZIP_NO_BUFFER = -100,   // the open entry has no input buffer
   UNZIP_BAD_STATE = -102,   // no archive state, directory not ready, or no entry open
   UNZIP_BAD_HEADER = -103,  // local header does not match or lies outside the file; bad method
-  UNZIP_NO_MEMORY = -104,   // the read state or its input buffer could not be allocated
+  UNZIP_NO_MEMORY = -104,   // the read state could not be allocated
   UNZIP_CRC_ERROR = -105,   // every byte delivered, but the CRC-32 differs
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -632,12 +631,6 @@ TEST(EntryOperations, RefuseToWorkWithoutAReadyStateOrAnOpenEntry) {
   EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), 0) << "nothing left";
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_BAD_STATE) << "closed already";
-  // An entry without its input buffer.
-  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
-  std::free(state.openEntry->inputBuffer);
-  state.openEntry->inputBuffer = nullptr;
-  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), zipgfx::UNZIP_NO_BUFFER);
-  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
 }
 
 TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
