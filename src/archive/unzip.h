@@ -32,7 +32,8 @@ class CUnzip {
   // releases with delete[]; null on failure. size receives the uncompressed size.
   virtual BYTE* ExtractFile(LPCWSTR name, DWORD* size);
   // The next entry in the name index's order (from the first when restart is non-zero);
-  // name receives its folded name, and stays untouched once the iteration has ended.
+  // name receives its folded name, and stays untouched once the iteration has ended. A
+  // position of the index without a header ends the iteration.
   virtual BYTE* ExtractNextFile(WideString* name, DWORD* size, BOOL restart);
 
   const NameIndex& GetNameIndex() const { return nameIndex_; }

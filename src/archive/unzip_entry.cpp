@@ -61,6 +61,10 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
   const INTERNAL_FILE_INFO* header = nullptr;
   // The position moves on first, so that a failed entry does not stop the iteration.
   nameIndex_.GetNext(&iteration_, name, &header);
+  if (header == nullptr) {
+    iteration_ = NameIndex::kEnd;
+    return nullptr;
+  }
   return ExtractEntry(header, size);
 }
 

@@ -552,6 +552,39 @@ TEST(ExtractNextFile, AnArchiveWithoutEntriesGivesNullAtOnce) {
   EXPECT_EQ(size, 0u);
 }
 
+TEST(ExtractNextFile, APositionWithoutAHeaderEndsTheIteration) {
+  // Nothing in the library enters a key without its header; the test puts one in the
+  // archive's own index, at each position of the iteration in turn.
+  const Bytes bytes = ZipBuilder().Add("a", BytesOf("a")).Add("b", BytesOf("b")).Add("c", BytesOf("c")).Build();
+  for (int hole = 0; hole < 3; ++hole) {
+    OpenArchive open(bytes);
+    ASSERT_TRUE(open.opened);
+    auto& index = const_cast<zipgfx::NameIndex&>(open.archive.GetNameIndex());
+    zipgfx::NameIndex::Position position = index.Start();
+    zipgfx::WideString key;
+    const INTERNAL_FILE_INFO* header = nullptr;
+    for (int step = 0; step <= hole; ++step) index.GetNext(&position, &key, &header);
+    index.Insert(key.data(), key.size(), nullptr);
+
+    for (int call = 0; call < hole; ++call) {
+      zipgfx::WideString name;
+      DWORD size = 0;
+      BYTE* buffer = open.archive.ExtractNextFile(&name, &size, call == 0);
+      EXPECT_NE(buffer, nullptr) << "hole at " << hole << ", call " << call;
+      delete[] buffer;
+    }
+    zipgfx::WideString name;
+    DWORD size = 5;
+    EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, hole == 0), nullptr) << "hole at " << hole;
+    EXPECT_EQ(size, 0u) << "hole at " << hole;
+    for (int call = 0; call < 2; ++call) {
+      name = ToWide("untouched");
+      EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, FALSE), nullptr) << "hole at " << hole << ", after it";
+      EXPECT_EQ(Text(name), "untouched") << "hole at " << hole << ": the iteration has ended";
+    }
+  }
+}
+
 TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) {
   const Bytes data = MakeText(3000, 4);
   ZipEntrySpec entry = Entry("entry.txt", data, 8);
