@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -704,6 +706,50 @@ TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
   EXPECT_TRUE(out == data) << FirstDifference(out, data);
   EXPECT_EQ(state.openEntry->runningCrc, Crc32Of(data));
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+}
+
+TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
+  const Bytes data = MakeNoise(3 * kChunk, 9);
+  struct Case {
+    std::size_t stored;  // bytes of data present: the compressed size
+    std::uint32_t part;  // bytes asked for by each read
+  } const kCases[] = {
+      {0, 1000},
+      {5000, 1000},
+      {5000, 7000},
+      {kChunk + 1000, 7000},        // the second read takes the second chunk
+      {2 * kChunk, kChunk},         // ends on a chunk boundary
+      {2 * kChunk + 1, 3 * kChunk}, // all of it asked for at once
+
+  };
+  for (const Case& c : kCases) {
+    const std::string what = std::to_string(c.stored) + " of " + std::to_string(data.size()) + " bytes, read " +
+                             std::to_string(c.part) + " at a time";
+    ZipEntrySpec entry = Entry("short", data, 0);
+    entry.payload = Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.stored));
+    ZipLayout layout;
+    OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+    ASSERT_TRUE(open.opened) << what;
+    ARCHIVE_STATE state{};
+    open.Select(&state, layout.centralHeaderOffsets[0]);
+    ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+    Bytes out(data.size());
+    std::size_t delivered = 0;
+    for (int read = 0; read < 100; ++read) {
+      const std::size_t wanted = std::min<std::size_t>(c.part, c.stored - delivered);
+      const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered, c.part);
+      ASSERT_EQ(count, static_cast<std::int32_t>(wanted)) << what << ", read " << read;
+      if (count == 0) break;
+      delivered += static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(delivered, c.stored) << what;
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), c.part), 0) << what << ": once more";
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(delivered)) == entry.payload) << what;
+    EXPECT_EQ(state.openEntry->compressedLeft, 0u) << what;
+    EXPECT_EQ(state.openEntry->uncompressedLeft, data.size() - c.stored) << what;
+    // Bytes are still missing: the CRC-32 is not compared.
+    EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+  }
 }
 
 TEST(ReadCurrentEntry, PassesZlibErrorsThrough) {
