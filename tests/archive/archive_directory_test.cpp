@@ -135,12 +135,31 @@ TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
   matching.centralExtra = UnicodePathField(stored, utf8);
   ZipEntrySpec stale = Entry("b" + stored, BytesOf("stale"));
   stale.centralExtra = UnicodePathField("b" + stored, "b-other.txt", 1);
-  TempFile file(ZipBuilder().Add(matching).Add(stale).Build());
+  // A name that is UTF-8 already: the field, though its CRC-32 matches, is not read.
+  ZipEntrySpec flagged = Entry("c" + utf8, BytesOf("flagged"));
+  flagged.flags = 0x0800;
+  flagged.centralExtra = UnicodePathField("c" + utf8, "c-other.txt");
+  TempFile file(ZipBuilder().Add(matching).Add(stale).Add(flagged).Build());
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
-  EXPECT_EQ(archive.Extract(utf8), BytesOf("matching"));
-  EXPECT_EQ(archive.Extract("b" + utf8), BytesOf("stale"));  // CRC differs: the stored name counts
-  EXPECT_FALSE(archive.Extract("b-other.txt"));
+  struct Case {
+    std::string request;
+    const char* expected;  // null: not found
+  } const kCases[] = {
+      {utf8, "matching"},
+      {"b" + utf8, "stale"},  // CRC differs: the stored name counts
+      {"b-other.txt", nullptr},
+      {"c" + utf8, "flagged"},
+      {"C\xC3\x89T\xC3\x89.TXT", "flagged"},  // "CÉTÉ.TXT"
+      {"c-other.txt", nullptr},
+  };
+  for (const Case& c : kCases) {
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(archive.Extract(c.request)) << c.request;
+    } else {
+      EXPECT_EQ(archive.Extract(c.request), BytesOf(c.expected)) << c.request;
+    }
+  }
 }
 
 TEST(UnzipFile, SkipsEmptyAndOverlongNamesAndGoesOn) {
@@ -203,12 +222,27 @@ TEST(UnzipFile, HeaderWithAWrongSignatureIsSkipped) {
 }
 
 TEST(UnzipFile, ArchiveAfterAProgramExtractsWithOrWithoutAdjustedOffsets) {
-  for (bool adjusted : {false, true}) {
-    const Bytes text = MakeText(3000);
-    TempFile file(ZipBuilder().SetPrefix(MakeNoise(777), adjusted).Add("Setup/Data.txt", text, 8).Build());
+  // The prefix is taken at full width: one of more than 32,767 bytes would turn
+  // negative in 16 signed bits.
+  struct Case {
+    std::size_t prefix;
+    bool adjusted;  // offsets count the prefix, as `zip -A` makes them
+  } const kCases[] = {
+      {777, false}, {777, true}, {40000, false}, {40000, true}, {70000, false}, {70000, true},
+  };
+  const Bytes text = MakeText(3000);
+  const Bytes stored = MakeNoise(2000, 2);
+  for (const Case& c : kCases) {
+    const std::string what = std::to_string(c.prefix) + (c.adjusted ? " bytes, adjusted" : " bytes, unadjusted");
+    TempFile file(ZipBuilder()
+                      .SetPrefix(MakeNoise(c.prefix, 3), c.adjusted)
+                      .Add("Setup/Data.txt", text, 8)
+                      .Add("Setup/Stored.bin", stored, 0)
+                      .Build());
     Archive archive(file);
-    ASSERT_TRUE(archive.IsOpen()) << adjusted;
-    EXPECT_EQ(archive.Extract("setup/data.txt"), text) << adjusted;
+    ASSERT_TRUE(archive.IsOpen()) << what;
+    EXPECT_EQ(archive.Extract("setup/data.txt"), text) << what;
+    EXPECT_EQ(archive.Extract("SETUP/STORED.BIN"), stored) << what;
   }
 }
 

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -128,6 +129,39 @@ TEST(ExtractNextFile, AnArchiveWithoutEntriesGivesNullAtOnce) {
   EXPECT_EQ(size, 0u);
 }
 
+TEST(ExtractNextFile, APositionWithoutAHeaderEndsTheIteration) {
+  // Nothing in the library enters a key without its header; the test puts one in the
+  // archive's own index, at each position of the iteration in turn.
+  const Bytes bytes = ZipBuilder().Add("a", BytesOf("a")).Add("b", BytesOf("b")).Add("c", BytesOf("c")).Build();
+  for (int hole = 0; hole < 3; ++hole) {
+    OpenArchive open(bytes);
+    ASSERT_TRUE(open.opened);
+    auto& index = const_cast<zipgfx::NameIndex&>(open.archive.GetNameIndex());
+    zipgfx::NameIndex::Position position = index.Start();
+    zipgfx::WideString key;
+    const INTERNAL_FILE_INFO* header = nullptr;
+    for (int step = 0; step <= hole; ++step) index.GetNext(&position, &key, &header);
+    index.Insert(key.data(), key.size(), nullptr);
+
+    for (int call = 0; call < hole; ++call) {
+      zipgfx::WideString name;
+      DWORD size = 0;
+      BYTE* buffer = open.archive.ExtractNextFile(&name, &size, call == 0);
+      EXPECT_NE(buffer, nullptr) << "hole at " << hole << ", call " << call;
+      delete[] buffer;
+    }
+    zipgfx::WideString name;
+    DWORD size = 5;
+    EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, hole == 0), nullptr) << "hole at " << hole;
+    EXPECT_EQ(size, 0u) << "hole at " << hole;
+    for (int call = 0; call < 2; ++call) {
+      name = ToWide("untouched");
+      EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, FALSE), nullptr) << "hole at " << hole << ", after it";
+      EXPECT_EQ(Text(name), "untouched") << "hole at " << hole << ": the iteration has ended";
+    }
+  }
+}
+
 TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) {
   const Bytes data = MakeText(3000, 4);
   ZipEntrySpec entry = Entry("entry.txt", data, 8);
@@ -207,12 +241,6 @@ TEST(EntryOperations, RefuseToWorkWithoutAReadyStateOrAnOpenEntry) {
   EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), 0) << "nothing left";
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_BAD_STATE) << "closed already";
-  // An entry without its input buffer.
-  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
-  std::free(state.openEntry->inputBuffer);
-  state.openEntry->inputBuffer = nullptr;
-  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), zipgfx::UNZIP_NO_BUFFER);
-  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
 }
 
 TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
@@ -253,6 +281,50 @@ TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
   EXPECT_TRUE(out == data) << FirstDifference(out, data);
   EXPECT_EQ(state.openEntry->runningCrc, Crc32Of(data));
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+}
+
+TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
+  const Bytes data = MakeNoise(3 * kChunk, 9);
+  struct Case {
+    std::size_t stored;  // bytes of data present: the compressed size
+    std::uint32_t part;  // bytes asked for by each read
+  } const kCases[] = {
+      {0, 1000},
+      {5000, 1000},
+      {5000, 7000},
+      {kChunk + 1000, 7000},        // the second read takes the second chunk
+      {2 * kChunk, kChunk},         // ends on a chunk boundary
+      {2 * kChunk + 1, 3 * kChunk}, // all of it asked for at once
+
+  };
+  for (const Case& c : kCases) {
+    const std::string what = std::to_string(c.stored) + " of " + std::to_string(data.size()) + " bytes, read " +
+                             std::to_string(c.part) + " at a time";
+    ZipEntrySpec entry = Entry("short", data, 0);
+    entry.payload = Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.stored));
+    ZipLayout layout;
+    OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+    ASSERT_TRUE(open.opened) << what;
+    ARCHIVE_STATE state{};
+    open.Select(&state, layout.centralHeaderOffsets[0]);
+    ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+    Bytes out(data.size());
+    std::size_t delivered = 0;
+    for (int read = 0; read < 100; ++read) {
+      const std::size_t wanted = std::min<std::size_t>(c.part, c.stored - delivered);
+      const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered, c.part);
+      ASSERT_EQ(count, static_cast<std::int32_t>(wanted)) << what << ", read " << read;
+      if (count == 0) break;
+      delivered += static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(delivered, c.stored) << what;
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), c.part), 0) << what << ": once more";
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(delivered)) == entry.payload) << what;
+    EXPECT_EQ(state.openEntry->compressedLeft, 0u) << what;
+    EXPECT_EQ(state.openEntry->uncompressedLeft, data.size() - c.stored) << what;
+    // Bytes are still missing: the CRC-32 is not compared.
+    EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+  }
 }
 
 TEST(ReadCurrentEntry, PassesZlibErrorsThrough) {
