@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "bitmap/gdi_objects.h"
+#include "gdi/gdi_objects.h"
 
 namespace zipgfx {
 namespace {

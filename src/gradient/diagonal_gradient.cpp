@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "bitmap/gdi_objects.h"
+#include "gdi/gdi_objects.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_colors.h"
 #include "gradient/gradient_fill.h"
@@ -18,9 +18,6 @@
 namespace zipgfx {
 namespace {
 
-constexpr DWORD kRedMask565 = 0xF800;
-constexpr DWORD kGreenMask565 = 0x07E0;
-constexpr DWORD kBlueMask565 = 0x001F;
 constexpr int kSavedScratchRows = 2;
 
 // A BITMAPINFOHEADER followed by the three BI_BITFIELDS channel masks.
@@ -56,10 +53,6 @@ HBITMAP CreateScratchBitmap(HDC memory, LONG width, LONG height, Pixel565** pixe
 using PixelBuffer = std::unique_ptr<Pixel565[]>;
 
 PixelBuffer AllocatePixels(std::size_t count) { return PixelBuffer(new (std::nothrow) Pixel565[count]); }
-
-void CopyPixels(const Pixel565* source, std::size_t count, Pixel565* target) {
-  std::memcpy(target, source, count * sizeof(Pixel565));
-}
 
 // The first rw pixels of scratch row 0 after one fill over columns 0 to rw (the
 // fill's right edge, rw + 1, holds the end colour, so the ramp never reaches it).

@@ -8,7 +8,7 @@
 
 #include "bitmap/bmp_convert.h"
 #include "bitmap/bmp_header.h"
-#include "bitmap/gdi_objects.h"
+#include "gdi/gdi_objects.h"
 #include "bitmap/unzip_bmp.h"
 
 using zipgfx::BmpCheck;
