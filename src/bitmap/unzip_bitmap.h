@@ -1,0 +1,16 @@
+// The bitmap UnzipBitmap makes of a BMP entry. Windows only: it creates DIB sections.
+#pragma once
+
+#include <windows.h>
+
+#include "bitmap/unzip_bmp.h"
+
+namespace zipgfx {
+
+// Loads the BMP entry name and makes a 5-6-5 DIB section of the even width from it:
+// converted from the entry's layout, or (convert false) with the stored rows as they
+// are. width and height receive the file's biWidth and biHeight, or 0 when the entry
+// is refused. Null when no bitmap is made.
+HBITMAP UnzipBitmapEntry(CUnzipBmp* archive, LPCWSTR name, bool convert, LONG* width, LONG* height);
+
+}  // namespace zipgfx
