@@ -35,15 +35,24 @@ class ReleaseKeptBmp {
   CUnzipBmp* archive_;
 };
 
+// The raw path's own refusals of a sound header: rows it does not hand over, or a
+// negative height, which a top-down bitmap of the rows as stored cannot show. Like a
+// bitmap that cannot be created they leave the file's width and height reported;
+// an entry refused by the header checks reports 0 for both.
+bool KeepsFileSizes(BmpCheck check) { return check == BmpCheck::kNotHandedOver || check == BmpCheck::kNegativeHeight; }
+
 // The stored rows, top row first, in a top-down section: 16-bit rows unconverted in
 // one block, 24-bit rows packed to 5-6-5.
 HBITMAP MakeRawBitmap(CUnzipBmp* archive, LONG* width, LONG* height) {
   const ReleaseKeptBmp release(archive);
   const ByteReader entry = archive->KeptEntry();
   BmpHeader header;
-  if (archive->GetBmpBits() == nullptr || ReadBmpHeader(entry, BmpPath::kRaw, &header) != BmpCheck::kOk) {
-    *width = 0;
-    *height = 0;
+  const BmpCheck check = ReadBmpHeader(entry, BmpPath::kRaw, &header);
+  if (check != BmpCheck::kOk || archive->GetBmpBits() == nullptr) {
+    if (!KeepsFileSizes(check)) {
+      *width = 0;
+      *height = 0;
+    }
     return nullptr;
   }
   PixelSpan pixels;
