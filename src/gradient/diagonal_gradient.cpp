@@ -99,6 +99,7 @@ bool PaintThroughScratch(HDC target, const RECT* rect, HDC memory, HBITMAP scrat
   const LONG w = (w0 + 1) & ~1;
   if (pixels.size < static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h)) return false;
   Selection selection(memory, scratch);
+  if (!selection.Succeeded()) return false;
   if (type == kGradientFourQuarters) {
     // c1 meets in the centre. The fourth area ends at w0 - hw, not hw: with an odd
     // width it also covers column hw, the first of the third area, and writes it
