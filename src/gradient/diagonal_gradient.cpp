@@ -150,7 +150,8 @@ void FillDiagonalGradient(HDC target, const RECT* rect, COLORREF c1, COLORREF c2
   // A size that does not fit a bitmap description is a scratch bitmap that cannot be
   // made. The scratch is top-down: row 0 first in memory.
   if (memory && evenWidth <= INT32_MAX && height <= INT32_MAX) {
-    scratch.Reset(CreateDibSection565(memory.Get(), static_cast<LONG>(evenWidth), -static_cast<LONG>(height), 0, &pixels));
+    scratch.Reset(
+        CreateDibSection565(memory.Get(), static_cast<LONG>(evenWidth), -static_cast<LONG>(height), 0, &pixels));
   }
   FillThroughScratch(target, rect, memory.Get(), scratch.Get(), pixels, c1, c2, type);
   // The scratch bitmap is deleted before the memory context, its selection having
