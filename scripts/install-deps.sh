@@ -12,11 +12,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     test) ;;
-<<<<<<< HEAD
-    bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev) ;;
-=======
-    bench) packages+=(pkg-config libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev nlohmann-json3-dev) ;;
->>>>>>> support
+    bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev nlohmann-json3-dev) ;;
     fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless) ;;
     *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;
   esac
