@@ -136,15 +136,6 @@ struct OpenCase {
   std::vector<std::pair<std::string, Bytes>> samples;  // entries that must extract
 };
 
-// An Info-ZIP Unicode Path extra field for a stored name.
-Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Name) {
-  Bytes field = {0x75, 0x70, 0, 0, 1, 0, 0, 0, 0};
-  Put16(&field, 2, static_cast<std::uint16_t>(5 + utf8Name.size()));
-  Put32(&field, 5, Crc32Of(BytesOf(storedName)));
-  field.insert(field.end(), utf8Name.begin(), utf8Name.end());
-  return field;
-}
-
 std::string IconName(int i) {
   char name[40];
   std::snprintf(name, sizeof name, "skin/images/icon-%04d.bmp", i);

@@ -23,7 +23,7 @@
 
 #include "bitmap/bmp_builder.h"
 #include "faults/import_patch.h"
-#include "gradient/dib_surface.h"
+#include "support/dib_surface.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
 #include "support/test_files.h"
