@@ -3,24 +3,24 @@
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native tsan
 
-.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) tsan bench)
+.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) bench)
 
 all: dll
 
-# Each of fuzz/, bench/ and tools/ may bring make targets of its own.
--include fuzz/fuzz.mk bench/bench.mk tools/tools.mk samples/zipgfx-view/view.mk
+# fuzz/, bench/, tools/ and the windowed sample bring make targets of their own.
+include fuzz/fuzz.mk bench/bench.mk tools/tools.mk samples/zipgfx-view/view.mk
 
 deps:
 	@scripts/install-deps.sh test
 
-$(addprefix build-,$(sort $(BUILDS) tsan bench)): build-%: deps
+$(addprefix build-,$(BUILDS) bench): build-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
 dll: build-win32 build-win64
 	@for arch in win32 win64; do \
 	  mkdir -p dist/$$arch && \
-	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a include/zipgfx.h dist/$$arch/ || exit 1; \
+	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a build/$$arch/lib/zipgfx.lib include/zipgfx.h dist/$$arch/ || exit 1; \
 	done
 	@echo "DLLs in dist/win32 and dist/win64"
 

@@ -23,16 +23,13 @@ bench-native: build-bench
 	  --benchmark_out=results.json --benchmark_out_format=json
 	build/bench/bin/zipgfx_bench_report $(BENCH_RUN_DIR)/results.json > $(BENCH_RUN_DIR)/RESULTS.md
 
-# Each architecture in its own build folder with its own wine prefix.
+# Each architecture in its own build folder (the presets bench-win32 and bench-win64)
+# with its own wine prefix.
 bench-wine: bench-deps
 	@for arch in win32 win64; do \
 	  dir=build/bench-$$arch; \
-	  toolchain=cmake/toolchain-$$( [ $$arch = win32 ] && echo i686 || echo x86_64 )-mingw.cmake; \
-	  if [ ! -f $$dir/CMakeCache.txt ]; then \
-	    cmake -S . -B $$dir --toolchain $$toolchain -DCMAKE_BUILD_TYPE=Release \
-	      -DZIPGFX_BUILD_TESTS=OFF -DZIPGFX_BUILD_BENCH=ON >/dev/null || exit 1; \
-	  fi; \
-	  cmake --build $$dir -j $(JOBS) --target zipgfx_wine_timing >/dev/null && \
+	  cmake --preset bench-$$arch >/dev/null && \
+	  cmake --build --preset bench-$$arch -j $(JOBS) >/dev/null && \
 	  env $(call BENCH_WINE_ENV,$$arch) sh -c 'wineboot -i && wineserver -w' >/dev/null 2>&1; \
 	  echo "timing under wine: $$arch"; \
 	  env $(call BENCH_WINE_ENV,$$arch) wine $$dir/bin/zipgfx_wine_timing.exe > $$dir/wine_timing.md || exit 1; \

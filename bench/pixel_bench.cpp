@@ -13,25 +13,18 @@
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_types.h"
 #include "pixel_bench.h"
+#include "support/little_endian.h"
 #include "workloads.h"
 
 namespace zipgfx_bench {
 namespace {
 
 using zipgfx::Pixel565;
+using zipgfx_test::Append16;
+using zipgfx_test::Append32;
 
 constexpr std::uint32_t kImageSide = 2048;
 constexpr int kAreaWidth = 1024, kAreaHeight = 768;
-
-void Put16(Bytes* out, std::uint32_t value) {
-  out->push_back(static_cast<std::uint8_t>(value));
-  out->push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes* out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 struct BmpLayoutSpec {
   const char* name;
@@ -49,22 +42,22 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
   Bytes bmp;
   bmp.push_back('B');
   bmp.push_back('M');
-  Put32(&bmp, offset + rowSize * side);
-  Put32(&bmp, 0);
-  Put32(&bmp, offset);
-  Put32(&bmp, 40);
-  Put32(&bmp, side);
-  Put32(&bmp, side);
-  Put16(&bmp, 1);
-  Put16(&bmp, spec.bitCount);
-  Put32(&bmp, spec.compression);
-  Put32(&bmp, rowSize * side);
-  Put32(&bmp, 2835);
-  Put32(&bmp, 2835);
-  Put32(&bmp, 0);
-  Put32(&bmp, 0);
+  Append32(&bmp, offset + rowSize * side);
+  Append32(&bmp, 0);
+  Append32(&bmp, offset);
+  Append32(&bmp, 40);
+  Append32(&bmp, side);
+  Append32(&bmp, side);
+  Append16(&bmp, 1);
+  Append16(&bmp, spec.bitCount);
+  Append32(&bmp, spec.compression);
+  Append32(&bmp, rowSize * side);
+  Append32(&bmp, 2835);
+  Append32(&bmp, 2835);
+  Append32(&bmp, 0);
+  Append32(&bmp, 0);
   if (masked) {
-    for (std::uint32_t mask : spec.masks) Put32(&bmp, mask);
+    for (std::uint32_t mask : spec.masks) Append32(&bmp, mask);
   }
   Random random(side + spec.bitCount);
   bmp.reserve(offset + rowSize * side);
@@ -79,7 +72,7 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
         bmp.push_back(static_cast<std::uint8_t>(g));
         bmp.push_back(static_cast<std::uint8_t>(r));
       } else {
-        Put16(&bmp, static_cast<std::uint32_t>(random.Next()) & 0xFFFF);
+        Append16(&bmp, static_cast<std::uint32_t>(random.Next()) & 0xFFFF);
       }
     }
     while (bmp.size() - rowStart < rowSize) bmp.push_back(0);

@@ -5,7 +5,6 @@
 // Wine's gdi32 is not Windows' own, so these figures are for comparison only.
 #include <windows.h>
 #include <zipgfx.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/zip_builder.h"
+
 namespace {
+
+using zipgfx_test::Append16;
+using zipgfx_test::Append32;
+using zipgfx_test::Bytes;
 
 constexpr int kRepetitions = 7;
 constexpr int kAreaWidth = 1024, kAreaHeight = 768, kImageSide = 512;
@@ -137,80 +142,31 @@ void PlatformGradient(HDC dc, int type, COLORREF c1, COLORREF c2) {
   }
 }
 
-void Put16(std::vector<BYTE>* out, unsigned value) {
-  out->push_back(static_cast<BYTE>(value));
-  out->push_back(static_cast<BYTE>(value >> 8));
-}
-
-void Put32(std::vector<BYTE>* out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
 // A 512 x 512 5-6-5 BMP with a key-coloured frame, stored in a one-entry archive.
 bool WriteImageArchive(const wchar_t* path) {
-  std::vector<BYTE> bmp = {'B', 'M'};
+  Bytes bmp = {'B', 'M'};
   const std::uint32_t pixels = kImageSide * kImageSide * 2;
-  Put32(&bmp, 66 + pixels);
-  Put32(&bmp, 0);
-  Put32(&bmp, 66);
-  Put32(&bmp, 40);
-  Put32(&bmp, kImageSide);
-  Put32(&bmp, kImageSide);
-  Put16(&bmp, 1);
-  Put16(&bmp, 16);
-  Put32(&bmp, 3);
-  Put32(&bmp, pixels);
-  for (int i = 0; i < 4; ++i) Put32(&bmp, 0);
-  Put32(&bmp, 0xF800);
-  Put32(&bmp, 0x07E0);
-  Put32(&bmp, 0x001F);
+  Append32(&bmp, 66 + pixels);
+  Append32(&bmp, 0);
+  Append32(&bmp, 66);
+  Append32(&bmp, 40);
+  Append32(&bmp, kImageSide);
+  Append32(&bmp, kImageSide);
+  Append16(&bmp, 1);
+  Append16(&bmp, 16);
+  Append32(&bmp, 3);
+  Append32(&bmp, pixels);
+  for (int i = 0; i < 4; ++i) Append32(&bmp, 0);
+  Append32(&bmp, 0xF800);
+  Append32(&bmp, 0x07E0);
+  Append32(&bmp, 0x001F);
   for (int y = 0; y < kImageSide; ++y) {
     for (int x = 0; x < kImageSide; ++x) {
       const bool frame = x < 32 || y < 32 || x >= kImageSide - 32 || y >= kImageSide - 32;
-      Put16(&bmp, frame ? 0xF81F : static_cast<unsigned>((x / 16) << 11 | (y / 8) << 5 | ((x + y) / 32)));
+      Append16(&bmp, frame ? 0xF81F : static_cast<unsigned>((x / 16) << 11 | (y / 8) << 5 | ((x + y) / 32)));
     }
   }
-  const char name[] = "image.bmp";
-  const std::uint32_t nameLength = sizeof(name) - 1;
-  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, bmp.data(), static_cast<uInt>(bmp.size())));
-  const std::uint32_t size = static_cast<std::uint32_t>(bmp.size());
-  std::vector<BYTE> zip;
-  Put32(&zip, 0x04034b50);
-  Put16(&zip, 10);
-  Put16(&zip, 0);
-  Put16(&zip, 0);
-  Put32(&zip, 0);
-  Put32(&zip, crc);
-  Put32(&zip, size);
-  Put32(&zip, size);
-  Put16(&zip, nameLength);
-  Put16(&zip, 0);
-  zip.insert(zip.end(), name, name + nameLength);
-  zip.insert(zip.end(), bmp.begin(), bmp.end());
-  const std::uint32_t directory = static_cast<std::uint32_t>(zip.size());
-  Put32(&zip, 0x02014b50);
-  Put16(&zip, 10);
-  Put16(&zip, 10);
-  Put16(&zip, 0);
-  Put16(&zip, 0);
-  Put32(&zip, 0);
-  Put32(&zip, crc);
-  Put32(&zip, size);
-  Put32(&zip, size);
-  Put16(&zip, nameLength);
-  for (int i = 0; i < 4; ++i) Put16(&zip, 0);
-  Put32(&zip, 0);
-  Put32(&zip, 0);
-  zip.insert(zip.end(), name, name + nameLength);
-  const std::uint32_t directorySize = static_cast<std::uint32_t>(zip.size()) - directory;
-  Put32(&zip, 0x06054b50);
-  Put32(&zip, 0);
-  Put16(&zip, 1);
-  Put16(&zip, 1);
-  Put32(&zip, directorySize);
-  Put32(&zip, directory);
-  Put16(&zip, 0);
+  const Bytes zip = zipgfx_test::ZipBuilder().Add("image.bmp", bmp).Build();
   HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

@@ -1,31 +1,25 @@
 #include "workloads.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "support/zip_builder.h"
+
 namespace zipgfx_bench {
 namespace {
+
+using zipgfx_test::Append16;
+using zipgfx_test::Append32;
 
 constexpr std::size_t kBlockSize = 32 * 1024;
 
 void Append(Bytes* out, const char* text, std::size_t length) {
   out->insert(out->end(), reinterpret_cast<const std::uint8_t*>(text),
               reinterpret_cast<const std::uint8_t*>(text) + length);
-}
-
-void Put16(Bytes* out, std::uint32_t value) {
-  out->push_back(static_cast<std::uint8_t>(value));
-  out->push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes* out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
 }
 
 // A vocabulary of made-up words, picked with a skew like that of real prose.
@@ -96,11 +90,11 @@ void AppendTable(Bytes* out, std::size_t end, Random* random) {
   double phase = random->Unit() * 6.283;
   while (out->size() + 12 <= end) {
     key += 1 + random->Below(8);
-    Put32(out, key);
-    Put16(out, random->Below(4));
-    Put16(out, 0);
+    Append32(out, key);
+    Append16(out, random->Below(4));
+    Append16(out, 0);
     phase += 0.05;
-    Put32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::sin(phase) * 20000.0) +
+    Append32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::sin(phase) * 20000.0) +
                                           static_cast<std::int32_t>(random->Below(8))));
   }
   while (out->size() < end) out->push_back(0);
@@ -108,10 +102,6 @@ void AppendTable(Bytes* out, std::size_t end, Random* random) {
 
 void AppendNoise(Bytes* out, std::size_t end, Random* random) {
   while (out->size() < end) out->push_back(static_cast<std::uint8_t>(random->Next() >> 56));
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  return static_cast<std::uint32_t>(crc32_z(0, data, size));
 }
 
 }  // namespace
@@ -137,90 +127,29 @@ Bytes MakeMixedData(std::size_t size, std::uint64_t seed) {
   return out;
 }
 
-Bytes DeflateRaw(const std::uint8_t* data, std::size_t size) {
-  z_stream stream{};
-  if (deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    throw std::runtime_error("deflateInit2 failed");
-  }
-  Bytes out(deflateBound(&stream, size));
-  stream.next_in = const_cast<std::uint8_t*>(data);
-  stream.avail_in = static_cast<uInt>(size);
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
-  return out;
-}
-
 void ZipWriter::Add(const std::string& name, const Bytes& data, bool deflate) {
-  Bytes compressed;
-  std::uint16_t method = 0;
+  zipgfx_test::ZipEntrySpec entry = zipgfx_test::Entry(name, data);
+  entry.versionNeeded = 10;
   if (deflate) {
-    compressed = DeflateRaw(data.data(), data.size());
+    Bytes compressed = zipgfx_test::DeflateRaw(data);
     if (compressed.size() < data.size()) {
-      method = 8;
-    } else {
-      compressed.clear();
+      entry.method = 8;
+      entry.versionNeeded = 20;
+      entry.payload = std::move(compressed);
     }
   }
-  const Bytes& stored = method == 8 ? compressed : data;
-  const std::uint32_t crc = Crc32(data.data(), data.size());
-  const std::uint32_t offset = static_cast<std::uint32_t>(local_.size());
-  const std::uint16_t version = method == 8 ? 20 : 10;
-  const std::uint16_t time = 0x8C20, date = 0x5D96;  // 2026-12-22 17:33
-
-  Put32(&local_, 0x04034b50);
-  Put16(&local_, version);
-  Put16(&local_, 0);
-  Put16(&local_, method);
-  Put16(&local_, time);
-  Put16(&local_, date);
-  Put32(&local_, crc);
-  Put32(&local_, static_cast<std::uint32_t>(stored.size()));
-  Put32(&local_, static_cast<std::uint32_t>(data.size()));
-  Put16(&local_, static_cast<std::uint16_t>(name.size()));
-  Put16(&local_, 0);
-  Append(&local_, name.data(), name.size());
-  local_.insert(local_.end(), stored.begin(), stored.end());
-
-  Put32(&central_, 0x02014b50);
-  Put16(&central_, 0x0300 | 30);  // made on Unix
-  Put16(&central_, version);
-  Put16(&central_, 0);
-  Put16(&central_, method);
-  Put16(&central_, time);
-  Put16(&central_, date);
-  Put32(&central_, crc);
-  Put32(&central_, static_cast<std::uint32_t>(stored.size()));
-  Put32(&central_, static_cast<std::uint32_t>(data.size()));
-  Put16(&central_, static_cast<std::uint16_t>(name.size()));
-  Put16(&central_, 0);
-  Put16(&central_, 0);
-  Put16(&central_, 0);
-  Put16(&central_, 0);
-  Put32(&central_, 0100644u << 16);
-  Put32(&central_, offset);
-  Append(&central_, name.data(), name.size());
+  entry.modifiedTime = 0x8C20;  // 17:33
+  entry.modifiedDate = 0x5D96;  // 2026-12-22
+  entry.externalAttributes = 0100644u << 16;
+  builder_.Add(std::move(entry));
   ++entries_;
 }
 
 bool ZipWriter::WriteTo(const std::string& path) const {
-  Bytes end;
-  Put32(&end, 0x06054b50);
-  Put16(&end, 0);
-  Put16(&end, 0);
-  Put16(&end, static_cast<std::uint16_t>(entries_));
-  Put16(&end, static_cast<std::uint16_t>(entries_));
-  Put32(&end, static_cast<std::uint32_t>(central_.size()));
-  Put32(&end, static_cast<std::uint32_t>(local_.size()));
-  Put16(&end, 0);
+  const Bytes archive = builder_.Build();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  bool written = std::fwrite(local_.data(), 1, local_.size(), file) == local_.size() &&
-                 std::fwrite(central_.data(), 1, central_.size(), file) == central_.size() &&
-                 std::fwrite(end.data(), 1, end.size(), file) == end.size();
+  const bool written = std::fwrite(archive.data(), 1, archive.size(), file) == archive.size();
   return std::fclose(file) == 0 && written;
 }
 

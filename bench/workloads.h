@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/zip_builder.h"
+
 namespace zipgfx_bench {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -35,23 +37,20 @@ class Random {
 // about 3:1 at level 6.
 Bytes MakeMixedData(std::size_t size, std::uint64_t seed);
 
-// Writes a ZIP archive entry by entry: local headers, data, central directory, end record.
+// A workload archive, entry by entry, made with the tests' ZIP builder.
 class ZipWriter {
  public:
-  // deflate: compress when that makes the entry smaller, otherwise store it.
+  // deflate: compress (level 6, as ZIP tools do) when that makes the entry smaller,
+  // otherwise store it.
   void Add(const std::string& name, const Bytes& data, bool deflate);
   // The archive's bytes; false when it could not be written.
   bool WriteTo(const std::string& path) const;
   std::size_t EntryCount() const { return entries_; }
 
  private:
-  Bytes local_;
-  Bytes central_;
+  zipgfx_test::ZipBuilder builder_;
   std::size_t entries_ = 0;
 };
-
-// Raw deflate, level 6, as ZIP tools write it.
-Bytes DeflateRaw(const std::uint8_t* data, std::size_t size);
 
 // The stored name of small entry index: mixed case, in a few dozen folders.
 std::string SmallEntryName(std::uint32_t index);

@@ -6,14 +6,35 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
-#include "json_value.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
-using zipgfx_bench::JsonValue;
+using Json = nlohmann::json;
+
+// A member of an object, or what a missing one stands for: Google Benchmark leaves
+// out what a run does not measure (items_per_second, for instance).
+const Json& Member(const Json& object, const char* name) {
+  static const Json kMissing;
+  if (!object.is_object()) return kMissing;
+  const auto found = object.find(name);
+  return found == object.end() ? kMissing : *found;
+}
+std::string Text(const Json& object, const char* name) {
+  const Json& value = Member(object, name);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+double Number(const Json& object, const char* name) {
+  const Json& value = Member(object, name);
+  return value.is_number() ? value.get<double>() : 0;
+}
+const Json& Items(const Json& object, const char* name) {
+  static const Json kEmpty = Json::array();
+  const Json& value = Member(object, name);
+  return value.is_array() ? value : kEmpty;
+}
 
 enum class Goal { kNone, kAtMost, kBelow };
 
@@ -136,53 +157,51 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[1]);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  JsonValue root;
+  Json root;
   try {
-    root = zipgfx_bench::ParseJson(buffer.str());
-  } catch (const std::exception& error) {
+    root = Json::parse(in);
+  } catch (const Json::exception& error) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
     return 1;
   }
 
   std::map<std::string, Figures> figures;
   int repetitions = 0;
-  for (const JsonValue& run : root["benchmarks"].items) {
-    if (run["run_type"].String() != "aggregate") continue;
-    const std::string aggregate = run["aggregate_name"].String();
-    Figures& f = figures[run["run_name"].String()];
-    repetitions = static_cast<int>(run["repetitions"].number);
+  for (const Json& run : Items(root, "benchmarks")) {
+    if (Text(run, "run_type") != "aggregate") continue;
+    const std::string aggregate = Text(run, "aggregate_name");
+    Figures& f = figures[Text(run, "run_name")];
+    repetitions = static_cast<int>(Number(run, "repetitions"));
     if (aggregate == "median") {
-      f.cpu = run["cpu_time"].number;
-      f.unit = run["time_unit"].String();
-      f.items = run["items_per_second"].number;
+      f.cpu = Number(run, "cpu_time");
+      f.unit = Text(run, "time_unit");
+      f.items = Number(run, "items_per_second");
     } else if (aggregate == "cv") {
       // The cv entry gives the time as a fraction.
-      f.cv = run["cpu_time"].number;
+      f.cv = Number(run, "cpu_time");
     }
   }
 
-  const JsonValue& context = root["context"];
+  const Json& context = Member(root, "context");
   std::cout << "# Benchmark results\n\n"
-            << "Written by `make bench` (" << context["date"].String() << "); see `bench/README.md` for what each\n"
+            << "Written by `make bench` (" << Text(context, "date") << "); see `bench/README.md` for what each\n"
             << "workload is and how the figures are taken.\n\n"
             << "## Machine\n\n"
             << "| | |\n|---|---|\n"
-            << "| CPU | " << context["cpu_model"].String() << " |\n"
-            << "| cores | " << context["num_cpus"].number << " (" << context["mhz_per_cpu"].number << " MHz) |\n";
+            << "| CPU | " << Text(context, "cpu_model") << " |\n"
+            << "| cores | " << Number(context, "num_cpus") << " (" << Number(context, "mhz_per_cpu") << " MHz) |\n";
   std::string caches;
-  for (const JsonValue& cache : context["caches"].items) {
+  for (const Json& cache : Items(context, "caches")) {
     if (!caches.empty()) caches += ", ";
-    caches += "L" + std::to_string(static_cast<int>(cache["level"].number)) + " " + cache["type"].String() + " " +
-              std::to_string(static_cast<long>(cache["size"].number / 1024)) + " KiB";
+    caches += "L" + std::to_string(static_cast<int>(Number(cache, "level"))) + " " + Text(cache, "type") + " " +
+              std::to_string(static_cast<long>(Number(cache, "size") / 1024)) + " KiB";
   }
   std::cout << "| caches (per core or shared) | " << caches << " |\n"
-            << "| kernel | " << context["kernel"].String() << " |\n"
-            << "| compiler | " << context["compiler"].String() << ", `-O3` (CMake Release) |\n"
-            << "| peers | zlib " << context["zlib"].String() << ", libzip " << context["libzip"].String()
-            << ", minizip 1.1 (Debian), libdeflate " << context["libdeflate"].String() << " |\n"
-            << "| load average at start | " << context["load_average_at_start"].String()
+            << "| kernel | " << Text(context, "kernel") << " |\n"
+            << "| compiler | " << Text(context, "compiler") << ", `-O3` (CMake Release) |\n"
+            << "| peers | zlib " << Text(context, "zlib") << ", libzip " << Text(context, "libzip")
+            << ", minizip 1.1 (Debian), libdeflate " << Text(context, "libdeflate") << " |\n"
+            << "| load average at start | " << Text(context, "load_average_at_start")
             << " (the machine is shared; CPU time is the figure) |\n\n";
 
   std::cout << "## Results\n\n"

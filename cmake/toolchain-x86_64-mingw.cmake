@@ -14,3 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# The DLL that ships links with the win32-thread runtime of the same compilers.
+set(ZIPGFX_DLL_LINKER x86_64-w64-mingw32-g++-win32)

@@ -10,8 +10,6 @@
 // and the 5-6-5 block copy against the bit-field arithmetic with the 5-6-5 masks.
 #include <zipgfx.h>
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "bitmap/unzip_bmp.h"
 #include "heap_file_mapping.h"
 #include "memory_file.h"
+#include "support/zip_builder.h"
 
 namespace {
 
@@ -35,59 +34,9 @@ using zipgfx::PixelSpan;
 // Bitmaps above this size are not converted here (the checks still run on them).
 constexpr std::uint32_t kMaxResultBytes = 64u << 20;
 
-void Append16(std::vector<std::uint8_t>* out, std::uint32_t value) {
-  out->push_back(static_cast<std::uint8_t>(value));
-  out->push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void Append32(std::vector<std::uint8_t>* out, std::uint32_t value) {
-  Append16(out, value & 0xFFFF);
-  Append16(out, value >> 16);
-}
-
 // An archive of one stored entry named "image.bmp" holding data.
 std::vector<std::uint8_t> StoreAsEntry(const std::uint8_t* data, std::size_t size) {
-  static const char kName[] = "image.bmp";
-  const std::uint32_t nameLength = sizeof kName - 1;
-  const auto crc = static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
-  const auto length = static_cast<std::uint32_t>(size);
-  std::vector<std::uint8_t> out;
-  out.reserve(size + 128);
-  for (bool central : {false, true}) {
-    if (central) {
-      Append32(&out, 0x02014b50);
-      Append16(&out, 20);  // version made by
-    } else {
-      Append32(&out, 0x04034b50);
-    }
-    Append16(&out, 20);  // version needed
-    Append16(&out, 0);   // flags
-    Append16(&out, 0);   // stored
-    Append32(&out, 0);   // time and date
-    Append32(&out, crc);
-    Append32(&out, length);
-    Append32(&out, length);
-    Append16(&out, nameLength);
-    Append16(&out, 0);  // extra field
-    if (central) {
-      Append16(&out, 0);  // comment
-      Append16(&out, 0);  // disk
-      Append16(&out, 0);  // internal attributes
-      Append32(&out, 0);  // external attributes
-      Append32(&out, 0);  // local header offset
-    }
-    out.insert(out.end(), kName, kName + nameLength);
-    if (!central) out.insert(out.end(), data, data + size);
-  }
-  const auto directoryOffset = static_cast<std::uint32_t>(30 + nameLength + size);
-  const auto directorySize = static_cast<std::uint32_t>(out.size()) - directoryOffset;
-  Append32(&out, 0x06054b50);
-  Append32(&out, 0);  // disks
-  Append16(&out, 1);
-  Append16(&out, 1);
-  Append32(&out, directorySize);
-  Append32(&out, directoryOffset);
-  Append16(&out, 0);
-  return out;
+  return zipgfx_test::ZipBuilder().Add("image.bmp", zipgfx_test::Bytes(data, data + size)).Build();
 }
 
 // The bitmap's memory, exactly resultSize bytes, so that a write past it is seen.

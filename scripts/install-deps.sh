@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make zip
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
-  zlib1g-dev googletest clang libclang-rt-14-dev
+  zlib1g-dev googletest clang libclang-rt-14-dev llvm lld pkg-config
   wine wine32:i386 wine64
   xvfb xauth
 )
@@ -14,7 +14,7 @@ for extra in "$@"; do
   case "$extra" in
     test) ;;
     view) packages+=(imagemagick) ;;
-    bench) packages+=(pkg-config libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev) ;;
+    bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev nlohmann-json3-dev) ;;
     fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless) ;;
     *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;
   esac

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "archive_access.h"
-#include "bitmap/gdi_objects.h"
 #include "bmp_file.h"
 #include "commands.h"
+#include "gdi_owners.h"
 #include "output.h"
 
 namespace zipgfx::tool {
@@ -41,7 +41,7 @@ bool ReadPixels565(HBITMAP bitmap, int width, int height, std::vector<std::uint1
   info.masks[2] = 0x001F;
   *pitch = (width + 1) / 2 * 2;
   pixels->assign(static_cast<std::size_t>(*pitch) * height, 0);
-  zipgfx::MemoryDC dc(nullptr);
+  MemoryDc dc;
   if (!dc) return false;
   return GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(height), pixels->data(), reinterpret_cast<BITMAPINFO*>(&info),
                    DIB_RGB_COLORS) == height;

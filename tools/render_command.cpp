@@ -5,9 +5,9 @@
 
 #include "archive_access.h"
 #include "arguments.h"
-#include "bitmap/gdi_objects.h"
 #include "bmp_file.h"
 #include "commands.h"
+#include "gdi_owners.h"
 #include "output.h"
 
 namespace zipgfx::tool {
@@ -281,16 +281,15 @@ int RunRender(const Arguments& arguments) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  zipgfx::MemoryDC dc(nullptr);
+  MemoryDc dc;
   void* bits = nullptr;
-  zipgfx::GdiObject<HBITMAP> picture(dc ? CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                                        : nullptr);
+  OwnedBitmap picture(dc ? CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
   if (!picture || bits == nullptr) {
     return ReportFailure(L"cannot make a picture of " + std::to_wstring(request.width) + L"x" +
                          std::to_wstring(request.height));
   }
   {
-    zipgfx::Selection selection(dc.Get(), picture.Get());
+    Selection selection(dc.Get(), picture.Get());
     if (!selection.Succeeded()) return ReportFailure(L"cannot select the picture into a device context");
     for (const Layer& layer : request.layers) {
       if (const auto* gradient = std::get_if<GradientLayer>(&layer)) {

@@ -1,7 +1,10 @@
 # make demo: builds everything and has zipgfx.exe render out/demo.bmp from the
-# sample archive the build makes. make dist: packs dist/zipgfx-VERSION-win32.zip
-# and -win64.zip. Both first install, like make test, whatever the machine lacks.
-.PHONY: demo dist
+# sample archive the build makes, and out/gradients/type-N.bmp, one picture of each
+# gradient type. make gradient-pictures: converts those into the reference's
+# docs/gradients/type-N.png (needs ImageMagick's convert). make dist: packs
+# dist/zipgfx-VERSION-win32.zip and -win64.zip with their -symbols.zip. All first
+# install, like make test, whatever the machine lacks.
+.PHONY: demo dist gradient-pictures
 
 DEMO_BUILD := build/win32
 DEMO_SAMPLE := $(DEMO_BUILD)/bin/zipgfx-sample.zip
@@ -39,8 +42,29 @@ demo: build-win32
 	@mkdir -p out
 	@[ -z "$(DEMO_ENV)" ] || [ -f $(DEMO_BUILD)/wineprefix/system.reg ] || $(DEMO_ENV) wineboot -i
 	$(DEMO_RUN) $(DEMO_BUILD)/bin/zipgfx.exe render -o out/demo.bmp --size 640x484 $(DEMO_GRADIENTS) $(DEMO_IMAGES)
-	@echo "out/demo.bmp"
+	@mkdir -p out/gradients
+	@for type in $(GRADIENT_TYPES); do \
+	  $(DEMO_RUN) $(DEMO_BUILD)/bin/zipgfx.exe render -o out/gradients/type-$$type.bmp --size 120x72 \
+	    --gradient $$type '$(GRADIENT_C1)' '$(GRADIENT_C2)' || exit 1; \
+	done
+	@echo "out/demo.bmp out/gradients/"
 
+# The reference's pictures: each type from the same first colour (amber) to the same
+# second colour (dark blue), so that the pictures show where each type puts c1.
+GRADIENT_TYPES := 1 2 3 4 5 6 7 8 9
+GRADIENT_C1 := \#F7B801
+GRADIENT_C2 := \#1B3A5C
+
+gradient-pictures: demo
+	@mkdir -p docs/gradients
+	@for type in $(GRADIENT_TYPES); do \
+	  convert out/gradients/type-$$type.bmp -strip docs/gradients/type-$$type.png || exit 1; \
+	done
+	@echo "docs/gradients/type-1.png ... type-9.png"
+
+# Both packages carry the commit's time in every member, so that two runs of one
+# commit, anywhere and at any time, give the same bytes.
+dist: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct)
 dist: dll
 	@for arch in win32 win64; do cmake --build --preset $$arch --target zipgfx_dist || exit 1; done
 	@ls dist/*.zip

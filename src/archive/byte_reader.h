@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace zipgfx {
 
@@ -32,6 +33,15 @@ class ByteReader {
   // The bytes at offset when length of them are present, else null.
   const std::uint8_t* At(std::size_t offset, std::size_t length) const {
     return Contains(offset, length) ? data_ + offset : nullptr;
+  }
+
+  // The record of type Record at offset when all of it is present, else null. Only for
+  // records made of byte arrays, which need no alignment and read the same on any host.
+  template <typename Record>
+  const Record* RecordAt(std::size_t offset) const {
+    static_assert(alignof(Record) == 1 && std::is_trivially_copyable<Record>::value,
+                  "a record is made of byte arrays");
+    return reinterpret_cast<const Record*>(At(offset, sizeof(Record)));
   }
 
   bool ReadU16(std::size_t offset, std::uint16_t* value) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "archive/byte_reader.h"
+#include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"
 #include "archive/zip_records.h"
@@ -25,12 +26,14 @@ class CUnzip {
   // newly constructed object; 1 on success, 0 with nothing left open otherwise.
   virtual BOOL Open(LPCWSTR path);
   // Releases an open entry, the view, the mapping and the file; again does nothing.
+  // The name index stays as it is, for destruction to remove.
   virtual void Close();
   // The bytes of the entry whose name folds like name, in a new buffer that the caller
   // releases with delete[]; null on failure. size receives the uncompressed size.
   virtual BYTE* ExtractFile(LPCWSTR name, DWORD* size);
   // The next entry in the name index's order (from the first when restart is non-zero);
-  // name receives its folded name, and stays untouched once the iteration has ended.
+  // name receives its folded name, and stays untouched once the iteration has ended. A
+  // position of the index without a header ends the iteration.
   virtual BYTE* ExtractNextFile(WideString* name, DWORD* size, BOOL restart);
 
   const NameIndex& GetNameIndex() const { return nameIndex_; }
@@ -44,13 +47,23 @@ class CUnzip {
 
  protected:
   // File, mapping and view all present.
-  bool IsMapped() const;
+  bool IsMapped() const { return file_.IsMapped(); }
 
  private:
-  static constexpr std::int32_t kNoEndRecord = -1;
+  // Where the search for the end record ended.
+  struct EndRecordSearch {
+    std::uint32_t position = 0;  // file offset of the record, when found
+    bool found = false;
+  };
 
-  // File offset of the last end record signature in the searched range, or kNoEndRecord.
-  std::int32_t FindEndRecord() const;
+  // The last end record signature in the searched range.
+  EndRecordSearch FindEndRecord() const;
+  // Takes the directory's place and size from the end record at position into the
+  // archive state, with the prefix; false for an archive of several disks or a
+  // directory that would end after the record.
+  bool ReadEndRecord(std::uint32_t position);
+  // Walks the central directory that the archive state describes into the name index.
+  void IndexDirectory();
   // The stored name lengths of the count central headers from offset, as far as they lie
   // in the file, each at most 259: a decoded key has at most as many units as its name
   // has bytes (names taken from a Unicode Path field may have more, and grow the index
@@ -62,17 +75,14 @@ class CUnzip {
   std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
   // Extracts the entry whose central header is header (steps shared by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
-  void ReleaseFileHandles();
 
-  ByteReader View() const { return ByteReader(view_, fileSize_); }
+  ByteReader View() const { return file_.Bytes(); }
 
+  // Destroyed in the reverse order: an open entry first, then the view, the mapping
+  // and the file, and last the index that points into the view.
   NameIndex nameIndex_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-  HANDLE mapping_ = nullptr;
-  const BYTE* view_ = nullptr;
-  DWORD fileSize_ = 0;
+  MappedFile file_;
   ARCHIVE_STATE state_{};
-  std::int32_t endRecordPosition_ = kNoEndRecord;
   NameIndex::Position iteration_ = NameIndex::kEnd;
 };
 

@@ -1,6 +1,5 @@
 // The extraction half of CUnzip: one entry at a time, checked against its local
-// header, copied or inflated from the view through a 16 KiB input buffer, and
-// verified by its CRC-32.
+// header, copied or inflated straight from the view, and verified by its CRC-32.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,7 +23,6 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
 }  // namespace
 
 void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
-  std::free(entry->inputBuffer);
   if (entry->streamInitialised == 1) inflateEnd(&entry->stream);
   std::free(entry);
 }
@@ -32,7 +30,6 @@ void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
 const char* DescribeUnzipResult(std::int32_t result) {
   switch (result) {
     case UNZIP_OK: return "UNZIP_OK";
-    case UNZIP_NO_BUFFER: return "UNZIP_NO_BUFFER";
     case UNZIP_BAD_STATE: return "UNZIP_BAD_STATE";
     case UNZIP_BAD_HEADER: return "UNZIP_BAD_HEADER";
     case UNZIP_NO_MEMORY: return "UNZIP_NO_MEMORY";
@@ -64,6 +61,10 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
   const INTERNAL_FILE_INFO* header = nullptr;
   // The position moves on first, so that a failed entry does not stop the iteration.
   nameIndex_.GetNext(&iteration_, name, &header);
+  if (header == nullptr) {
+    iteration_ = NameIndex::kEnd;
+    return nullptr;
+  }
   return ExtractEntry(header, size);
 }
 
@@ -106,11 +107,12 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   std::uint32_t localLengths = 0;
   if (CheckLocalHeader(state, &localLengths) != UNZIP_OK) return UNZIP_BAD_HEADER;
 
+  // The data is read where it lies in the view, which stays mapped while the entry is
+  // open: copying it into an input buffer first would cost a pass over the data and
+  // change nothing of what is read.
   auto* record = static_cast<ENTRY_READ_STATE*>(std::calloc(1, sizeof(ENTRY_READ_STATE)));
   if (record == nullptr) return UNZIP_NO_MEMORY;
   OpenEntry entry(record);
-  entry->inputBuffer = static_cast<std::uint8_t*>(std::malloc(kInputBufferSize));
-  if (entry->inputBuffer == nullptr) return UNZIP_NO_MEMORY;
 
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   entry->streamInitialised = 0;
@@ -143,31 +145,22 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   const ByteReader view = View();
   std::uint32_t offset;
-  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset) ||
-      !view.Contains(offset, kLocalHeaderSize)) {
-    return UNZIP_BAD_HEADER;
-  }
-  std::uint32_t signature = 0, crc = 0, compressedSize = 0, uncompressedSize = 0;
-  std::uint16_t flags = 0, method = 0, nameLength = 0, extraLength = 0;
-  view.ReadU32(offset, &signature);
-  view.ReadU16(offset + kLocalHeaderFlags, &flags);
-  view.ReadU16(offset + kLocalHeaderMethod, &method);
-  view.ReadU32(offset + kLocalHeaderCrc32, &crc);
-  view.ReadU32(offset + kLocalHeaderCompressedSize, &compressedSize);
-  view.ReadU32(offset + kLocalHeaderUncompressedSize, &uncompressedSize);
-  view.ReadU16(offset + kLocalHeaderNameLength, &nameLength);
-  view.ReadU16(offset + kLocalHeaderExtraLength, &extraLength);
-  *localLengths = std::uint32_t{nameLength} + extraLength;
+  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset)) return UNZIP_BAD_HEADER;
+  const LOCAL_FILE_HEADER* local = view.RecordAt<LOCAL_FILE_HEADER>(offset);
+  if (local == nullptr) return UNZIP_BAD_HEADER;
+  const std::uint16_t flags = local->flags.Get();
+  const std::uint16_t nameLength = local->fileNameLength.Get();
+  *localLengths = std::uint32_t{nameLength} + local->extraFieldLength.Get();
 
   const std::uint16_t centralMethod = current.compressionMethod.Get();
-  if (signature != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
-  if (method != centralMethod) return UNZIP_BAD_HEADER;
+  if (local->signature.Get() != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
+  if (local->compressionMethod.Get() != centralMethod) return UNZIP_BAD_HEADER;
   if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) return UNZIP_BAD_HEADER;
   // With a data descriptor the local CRC-32 and sizes may be zero; the central ones count.
   if ((flags & kDataDescriptorFlag) == 0) {
-    if (crc != current.crc32.Get()) return UNZIP_BAD_HEADER;
-    if (compressedSize != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
-    if (uncompressedSize != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
+    if (local->crc32.Get() != current.crc32.Get()) return UNZIP_BAD_HEADER;
+    if (local->compressedSize.Get() != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
+    if (local->uncompressedSize.Get() != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
   }
   if (nameLength != current.fileNameLength.Get()) return UNZIP_BAD_HEADER;
   // Encrypted data would be handed out as if it were plain.
@@ -184,7 +177,6 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
 std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
   if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
   ENTRY_READ_STATE& entry = *state->openEntry;
-  if (entry.inputBuffer == nullptr) return UNZIP_NO_BUFFER;
   if (length == 0) return 0;
 
   z_stream& stream = entry.stream;
@@ -196,11 +188,9 @@ std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::u
   std::uint32_t count = 0;
   do {
     if (stream.avail_in == 0 && entry.compressedLeft > 0) {
-      // The next chunk is handed to the stream where it lies in the view: copying it
-      // into the input buffer first cost a pass over the data (about 8% of a stored
-      // extraction) and changed nothing of what is read. The view stays mapped while
-      // an entry is open, and inflate never writes to its input.
-      const std::uint32_t chunk = std::min(entry.compressedLeft, kInputBufferSize);
+      // The next chunk is handed to the stream where it lies in the view; inflate never
+      // writes to its input.
+      const std::uint32_t chunk = std::min(entry.compressedLeft, kFetchChunkSize);
       const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
       if (source == nullptr) return UNZIP_BAD_HEADER;
       entry.fetchOffset += chunk;

@@ -15,13 +15,6 @@ constexpr std::uint32_t kEndRecordSize = 22;
 // The record must begin within the last 65,534 bytes, which leaves room for a comment
 // of up to 65,512 bytes.
 constexpr std::uint32_t kEndRecordSearchSpan = 65534;
-constexpr std::uint32_t kEndRecordDiskNumber = 4;
-constexpr std::uint32_t kEndRecordDirectoryDisk = 6;
-constexpr std::uint32_t kEndRecordEntriesOnDisk = 8;
-constexpr std::uint32_t kEndRecordTotalEntries = 10;
-constexpr std::uint32_t kEndRecordDirectorySize = 12;
-constexpr std::uint32_t kEndRecordDirectoryOffset = 16;
-constexpr std::uint32_t kEndRecordCommentLength = 20;
 
 // Central file header: 46 bytes, then name, extra field and comment.
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -30,13 +23,6 @@ constexpr std::uint32_t kCentralHeaderSize = 46;
 // Local file header: 30 bytes, then name, extra field and the entry's data.
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kLocalHeaderSize = 30;
-constexpr std::uint32_t kLocalHeaderFlags = 6;
-constexpr std::uint32_t kLocalHeaderMethod = 8;
-constexpr std::uint32_t kLocalHeaderCrc32 = 14;
-constexpr std::uint32_t kLocalHeaderCompressedSize = 18;
-constexpr std::uint32_t kLocalHeaderUncompressedSize = 22;
-constexpr std::uint32_t kLocalHeaderNameLength = 26;
-constexpr std::uint32_t kLocalHeaderExtraLength = 28;
 
 // General purpose bit flag.
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
@@ -54,8 +40,8 @@ constexpr std::uint8_t kUnicodePathVersion = 1;
 // Names are staged with their terminating NUL in a buffer of this many bytes.
 constexpr std::uint32_t kNameBufferSize = 260;
 
-// Compressed data is fetched from the view in chunks of this size.
-constexpr std::uint32_t kInputBufferSize = 0x4000;
+// Compressed data is handed to the stream from the view in chunks of this size.
+constexpr std::uint32_t kFetchChunkSize = 0x4000;
 
 struct LittleEndian16 {
   std::uint8_t bytes[2];
@@ -70,8 +56,24 @@ struct LittleEndian32 {
   }
 };
 
-// The fixed part of a central file header, byte for byte as stored. Made only of byte
-// arrays, so it needs no alignment and the name index can point into the view.
+// The records below are byte for byte as stored and made only of byte arrays, so they
+// need no alignment: they are read in place through ByteReader::RecordAt, and the name
+// index can point into the view.
+
+struct END_RECORD {
+  LittleEndian32 signature;
+  LittleEndian16 diskNumber;
+  LittleEndian16 directoryDisk;  // the disk on which the central directory starts
+  LittleEndian16 entriesOnDisk;
+  LittleEndian16 totalEntries;
+  LittleEndian32 directorySize;
+  LittleEndian32 directoryOffset;  // from the start of the archive data
+  LittleEndian16 commentLength;
+};
+static_assert(sizeof(END_RECORD) == kEndRecordSize, "end record is 22 packed bytes");
+static_assert(alignof(END_RECORD) == 1, "end record needs no alignment");
+
+// The fixed part of a central file header.
 struct INTERNAL_FILE_INFO {
   LittleEndian32 signature;
   LittleEndian16 versionMadeBy;
@@ -94,9 +96,25 @@ struct INTERNAL_FILE_INFO {
 static_assert(sizeof(INTERNAL_FILE_INFO) == kCentralHeaderSize, "central header is 46 packed bytes");
 static_assert(alignof(INTERNAL_FILE_INFO) == 1, "central header needs no alignment");
 
+// The fixed part of a local file header.
+struct LOCAL_FILE_HEADER {
+  LittleEndian32 signature;
+  LittleEndian16 versionNeeded;
+  LittleEndian16 flags;
+  LittleEndian16 compressionMethod;
+  LittleEndian16 lastModificationTime;
+  LittleEndian16 lastModificationDate;
+  LittleEndian32 crc32;
+  LittleEndian32 compressedSize;
+  LittleEndian32 uncompressedSize;
+  LittleEndian16 fileNameLength;
+  LittleEndian16 extraFieldLength;
+};
+static_assert(sizeof(LOCAL_FILE_HEADER) == kLocalHeaderSize, "local header is 30 packed bytes");
+static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment");
+
 // The one entry being read.
 struct ENTRY_READ_STATE {
-  std::uint8_t* inputBuffer;  // kInputBufferSize bytes, from malloc
   z_stream stream;
   std::uint32_t fetchOffset;
   std::int32_t streamInitialised;
@@ -107,8 +125,7 @@ struct ENTRY_READ_STATE {
   std::int32_t method;
 };
 
-// Frees the input buffer, ends the inflate stream when it was initialised, and frees
-// the record.
+// Ends the inflate stream when it was initialised, and frees the record.
 struct ReleaseEntryReadState {
   void operator()(ENTRY_READ_STATE* entry) const;
 };
@@ -130,10 +147,9 @@ struct ARCHIVE_STATE {
 // Results of the entry operations. zlib's negative codes pass through unchanged.
 enum UNZIP_RESULT : std::int32_t {
   UNZIP_OK = 0,
-  UNZIP_NO_BUFFER = -100,   // the open entry has no input buffer
   UNZIP_BAD_STATE = -102,   // no archive state, directory not ready, or no entry open
   UNZIP_BAD_HEADER = -103,  // local header does not match or lies outside the file; bad method
-  UNZIP_NO_MEMORY = -104,   // the read state or its input buffer could not be allocated
+  UNZIP_NO_MEMORY = -104,   // the read state could not be allocated
   UNZIP_CRC_ERROR = -105,   // every byte delivered, but the CRC-32 differs
 };
 

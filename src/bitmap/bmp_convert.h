@@ -10,7 +10,7 @@
 #include "archive/byte_reader.h"
 #include "bitmap/bmp_header.h"
 #include "bitmap/bmp_rows_simd.h"
-#include "bitmap/pixel565.h"
+#include "gdi/pixel565.h"
 
 namespace zipgfx {
 

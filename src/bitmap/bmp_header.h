@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "archive/byte_reader.h"
+#include "gdi/pixel565.h"
 
 namespace zipgfx {
 
@@ -35,9 +36,6 @@ constexpr std::uint32_t kBmpMaskedRowsOffset = 66;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitFields = 3;
 
-constexpr std::uint32_t kRedMask565 = 0xF800;
-constexpr std::uint32_t kGreenMask565 = 0x07E0;
-constexpr std::uint32_t kBlueMask565 = 0x001F;
 constexpr std::uint32_t kRedMask555 = 0x7C00;
 constexpr std::uint32_t kGreenMask555 = 0x03E0;
 constexpr std::uint32_t kBlueMask555 = 0x001F;

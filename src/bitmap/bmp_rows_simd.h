@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitmap/pixel565.h"
+#include "gdi/pixel565.h"
 
 namespace zipgfx {
 

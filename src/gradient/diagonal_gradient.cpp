@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 
-#include "bitmap/gdi_objects.h"
+#include "gdi/dib_section_565.h"
+#include "gdi/gdi_objects.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_colors.h"
 #include "gradient/gradient_fill.h"
@@ -18,48 +18,11 @@
 namespace zipgfx {
 namespace {
 
-constexpr DWORD kRedMask565 = 0xF800;
-constexpr DWORD kGreenMask565 = 0x07E0;
-constexpr DWORD kBlueMask565 = 0x001F;
 constexpr int kSavedScratchRows = 2;
-
-// A BITMAPINFOHEADER followed by the three BI_BITFIELDS channel masks.
-struct Bitmap565Info {
-  BITMAPINFOHEADER header;
-  DWORD masks[3];
-};
-
-// width must be even, so that rows follow each other without padding and a pixel's
-// place is row * width + column.
-HBITMAP CreateScratchBitmap(HDC memory, LONG width, LONG height, Pixel565** pixels) {
-  Bitmap565Info info = {};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;  // top-down: row 0 first in memory
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.masks[0] = kRedMask565;
-  info.masks[1] = kGreenMask565;
-  info.masks[2] = kBlueMask565;
-  void* bits = nullptr;
-  HBITMAP bitmap =
-      CreateDIBSection(memory, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr && bits == nullptr) {
-    DeleteObject(bitmap);
-    bitmap = nullptr;
-  }
-  *pixels = static_cast<Pixel565*>(bits);
-  return bitmap;
-}
 
 using PixelBuffer = std::unique_ptr<Pixel565[]>;
 
 PixelBuffer AllocatePixels(std::size_t count) { return PixelBuffer(new (std::nothrow) Pixel565[count]); }
-
-void CopyPixels(const Pixel565* source, std::size_t count, Pixel565* target) {
-  std::memcpy(target, source, count * sizeof(Pixel565));
-}
 
 // The first rw pixels of scratch row 0 after one fill over columns 0 to rw (the
 // fill's right edge, rw + 1, holds the end colour, so the ramp never reaches it).
@@ -121,6 +84,58 @@ bool PaintDiagonalRect(HDC memory, Pixel565* pixels, int pitch, int rows, COLORR
   return BuildDiagonalRows(type, ramps, rw, rh, destination, scratchWidth);
 }
 
+namespace {
+
+// The pattern painted into the scratch and copied to the target; false, with the
+// target untouched, when there is no scratch, it cannot be selected into the memory
+// context (painting then would fill and copy the context's default 1 x 1 bitmap) or
+// a working buffer cannot be allocated.
+bool PaintThroughScratch(HDC target, const RECT* rect, HDC memory, HBITMAP scratch, PixelSpan pixels, COLORREF c1,
+                         COLORREF c2, int type) {
+  if (scratch == nullptr || pixels.data == nullptr) return false;
+  // A scratch was made, so the sizes fit a bitmap description.
+  const LONG w0 = rect->right - rect->left;
+  const LONG h = rect->bottom - rect->top;
+  const LONG w = (w0 + 1) & ~1;
+  if (pixels.size < static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h)) return false;
+  Selection selection(memory, scratch);
+  if (!selection.Succeeded()) return false;
+  if (type == kGradientFourQuarters) {
+    // c1 meets in the centre. The fourth area ends at w0 - hw, not hw: with an odd
+    // width it also covers column hw, the first of the third area, and writes it
+    // again with the same values (type 6 is type 5 mirrored, on an area of the
+    // same size).
+    const LONG hw = w0 / 2;
+    const LONG hh = h / 2;
+    struct Quarter {
+      RECT area;
+      int type;
+    };
+    const Quarter quarters[] = {
+        {{0, 0, hw, hh}, kGradientFromBottomRight},    // top left
+        {{hw, 0, w0, hh}, kGradientFromBottomLeft},    // top right
+        {{hw, hh, w0, h}, kGradientFromTopLeft},       // bottom right
+        {{0, hh, w0 - hw, h}, kGradientFromTopRight},  // bottom left
+    };
+    for (const Quarter& quarter : quarters) {
+      if (!PaintDiagonalRect(memory, pixels.data, w, h, c1, c2, quarter.type, quarter.area)) return false;
+    }
+  } else if (!PaintDiagonalRect(memory, pixels.data, w, h, c1, c2, type, RECT{0, 0, w0, h})) {
+    return false;
+  }
+  BitBlt(target, rect->left, rect->top, w0, h, memory, 0, 0, SRCCOPY);
+  return true;
+}
+
+}  // namespace
+
+void FillThroughScratch(HDC target, const RECT* rect, HDC memory, HBITMAP scratch, PixelSpan pixels, COLORREF c1,
+                        COLORREF c2, int type) {
+  // A working buffer that cannot be allocated or a scratch that cannot be selected
+  // gives the same fallback as a scratch bitmap that cannot be created.
+  if (!PaintThroughScratch(target, rect, memory, scratch, pixels, c1, c2, type)) FillSolidAverage(target, rect, c1, c2);
+}
+
 void FillDiagonalGradient(HDC target, const RECT* rect, COLORREF c1, COLORREF c2, int type) {
   const std::int64_t width = static_cast<std::int64_t>(rect->right) - rect->left;
   const std::int64_t height = static_cast<std::int64_t>(rect->bottom) - rect->top;
@@ -130,54 +145,16 @@ void FillDiagonalGradient(HDC target, const RECT* rect, COLORREF c1, COLORREF c2
   const std::int64_t evenWidth = (width + 1) & ~static_cast<std::int64_t>(1);
 
   MemoryDC memory(target);
-  Pixel565* pixels = nullptr;
+  PixelSpan pixels;
   GdiObject<HBITMAP> scratch;
   // A size that does not fit a bitmap description is a scratch bitmap that cannot be
-  // made.
+  // made. The scratch is top-down: row 0 first in memory.
   if (memory && evenWidth <= INT32_MAX && height <= INT32_MAX) {
-    scratch.Reset(CreateScratchBitmap(memory.Get(), static_cast<LONG>(evenWidth), static_cast<LONG>(height), &pixels));
+    scratch.Reset(
+        CreateDibSection565(memory.Get(), static_cast<LONG>(evenWidth), -static_cast<LONG>(height), 0, &pixels));
   }
-  if (!scratch) {
-    FillSolidAverage(target, rect, c1, c2);
-    return;
-  }
-
-  const LONG w0 = static_cast<LONG>(width);
-  const LONG h = static_cast<LONG>(height);
-  const LONG w = static_cast<LONG>(evenWidth);
-  bool painted = true;
-  {
-    Selection selection(memory.Get(), scratch.Get());
-    if (type == kGradientFourQuarters) {
-      // c1 meets in the centre. The fourth area ends at w0 - hw, not hw: with an odd
-      // width it also covers column hw, the first of the third area, and writes it
-      // again with the same values (type 6 is type 5 mirrored, on an area of the
-      // same size).
-      const LONG hw = w0 / 2;
-      const LONG hh = h / 2;
-      struct Quarter {
-        RECT area;
-        int type;
-      };
-      const Quarter quarters[] = {
-          {{0, 0, hw, hh}, kGradientFromBottomRight},  // top left
-          {{hw, 0, w0, hh}, kGradientFromBottomLeft},  // top right
-          {{hw, hh, w0, h}, kGradientFromTopLeft},     // bottom right
-          {{0, hh, w0 - hw, h}, kGradientFromTopRight},  // bottom left
-      };
-      for (const Quarter& quarter : quarters) {
-        painted = PaintDiagonalRect(memory.Get(), pixels, w, h, c1, c2, quarter.type, quarter.area);
-        if (!painted) break;
-      }
-    } else {
-      painted = PaintDiagonalRect(memory.Get(), pixels, w, h, c1, c2, type, RECT{0, 0, w0, h});
-    }
-    if (painted) BitBlt(target, rect->left, rect->top, w0, h, memory.Get(), 0, 0, SRCCOPY);
-  }
-  // A working buffer that could not be allocated gives the same fallback as a
-  // scratch bitmap that could not be created.
-  if (!painted) FillSolidAverage(target, rect, c1, c2);
-  // The scratch bitmap is deleted before the memory context, the selection having
+  FillThroughScratch(target, rect, memory.Get(), scratch.Get(), pixels, c1, c2, type);
+  // The scratch bitmap is deleted before the memory context, its selection having
   // already put the context's previous bitmap back.
 }
 

@@ -1,15 +1,9 @@
 #include "gradient/diagonal_rows.h"
 
-#include <cstring>
-
 #include "gradient/gradient_types.h"
 
 namespace zipgfx {
 namespace {
-
-void CopyPixels(const Pixel565* source, std::size_t count, Pixel565* target) {
-  if (count != 0) std::memcpy(target, source, count * sizeof(Pixel565));
-}
 
 bool CoversArea(ConstPixelSpan ramp, int rw) { return ramp.data != nullptr && ramp.size >= static_cast<std::size_t>(rw); }
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "bitmap/pixel565.h"
+#include "gdi/pixel565.h"
 
 namespace zipgfx {
 

@@ -1,14 +1,14 @@
-// GradientFillRect: checks the arguments and hands each type to its painter.
-#include <zipgfx.h>
+// The gradient fill of GradientFillRect: checks the arguments and hands each type to
+// its painter.
+#include <windows.h>
 
 #include <cstdint>
 
 #include "gradient/gradient_fill.h"
 #include "gradient/gradient_types.h"
 
+namespace zipgfx {
 namespace {
-
-using namespace zipgfx;
 
 // top + (bottom - top) / 2, truncating toward zero; computed wide so that no pair of
 // coordinates overflows, and always between the two, so it fits a LONG again.
@@ -48,16 +48,13 @@ void PaintGradient(HDC target, const RECT* rect, COLORREF c1, COLORREF c2, int t
 
 }  // namespace
 
-extern "C" void WINAPI GradientFillRect(HDC target, const RECT* rect, COLORREF c1, COLORREF c2, int type) {
+void FillGradientRect(HDC target, const RECT* rect, COLORREF c1, COLORREF c2, int type) {
   if (target == nullptr || rect == nullptr) return;
   // One unsigned comparison rejects 0, every negative type and everything above 9.
   if (static_cast<std::uint32_t>(type) - 1u > static_cast<std::uint32_t>(kLastGradientType - kFirstGradientType)) {
     return;
   }
-  try {
-    PaintGradient(target, rect, c1, c2, type);
-  } catch (...) {
-    // Nothing below throws (buffers are allocated without exceptions); this only keeps
-    // any exception from crossing into the host.
-  }
+  PaintGradient(target, rect, c1, c2, type);
 }
+
+}  // namespace zipgfx

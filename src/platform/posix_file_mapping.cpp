@@ -1,4 +1,8 @@
-// The file-mapping calls over POSIX open, fstat and mmap.
+// The file-mapping calls over POSIX open, fstat and mmap. They serve the native test
+// builds only: POSIX has no share modes, so another process may write to or truncate
+// an archive while it is mapped. Writes show through the view; after a truncation the
+// rest of the last remaining page reads as zeros, and touching a page wholly past the
+// new end raises SIGBUS. (On Windows the share mode refuses both while it is open.)
 #include <windows.h>
 
 #include <fcntl.h>
@@ -185,9 +189,17 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offse
     SetLastError(ErrorFromErrno(errno));
     return nullptr;
   }
+  // A view whose length cannot be recorded could never be unmapped: give it back and
+  // fail as MapViewOfFile does, without an exception.
+  try {
+    std::lock_guard<std::mutex> guard(viewsLock);
+    MappedViews()[view] = bytes;
+  } catch (const std::bad_alloc&) {
+    munmap(view, bytes);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   SetViewTailPoisoned(view, bytes, true);
-  std::lock_guard<std::mutex> guard(viewsLock);
-  MappedViews()[view] = bytes;
   return view;
 }
 

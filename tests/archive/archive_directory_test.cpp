@@ -25,11 +25,11 @@ TEST(OpenZipFile, RefusesWhatIsNotAReadableArchive) {
   Bytes multiDisk = ZipBuilder().Add("a", BytesOf("x")).Build(), directoryOnDisk1 = multiDisk,
         countsDiffer = multiDisk, directoryPastEnd = multiDisk, sizePastEnd = multiDisk;
   const std::size_t end = multiDisk.size() - 22;
-  Put16(&multiDisk, end + 4, 1);
-  Put16(&directoryOnDisk1, end + 6, 1);
-  Put16(&countsDiffer, end + 8, 2);
-  Put32(&directoryPastEnd, end + 16, Get32(directoryPastEnd, end + 16) + 1);
-  Put32(&sizePastEnd, end + 12, 0xFFFFFFF0u);
+  Patch16(&multiDisk, end + 4, 1);
+  Patch16(&directoryOnDisk1, end + 6, 1);
+  Patch16(&countsDiffer, end + 8, 2);
+  Patch32(&directoryPastEnd, end + 16, Get32(directoryPastEnd, end + 16) + 1);
+  Patch32(&sizePastEnd, end + 12, 0xFFFFFFF0u);
   const Case kCases[] = {
       {"empty file", {}},
       {"no end record", noEndRecord},
@@ -119,15 +119,6 @@ TEST(UnzipFile, DecodesNamesAsUtf8OnlyWithFlagBit11) {
   EXPECT_FALSE(archive.Extract("oem/" + stored));
 }
 
-// An Info-ZIP Unicode Path extra field for a stored name.
-Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Name, std::uint32_t crcDelta = 0) {
-  Bytes field = {0x75, 0x70, 0, 0, 1, 0, 0, 0, 0};
-  Put16(&field, 2, static_cast<std::uint16_t>(5 + utf8Name.size()));
-  Put32(&field, 5, Crc32Of(BytesOf(storedName)) + crcDelta);
-  field.insert(field.end(), utf8Name.begin(), utf8Name.end());
-  return field;
-}
-
 TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
   const std::string stored = "\x82t\x82.txt";  // "été.txt" in code page 437
   const std::string utf8 = "\xC3\xA9t\xC3\xA9.txt";
@@ -135,12 +126,31 @@ TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
   matching.centralExtra = UnicodePathField(stored, utf8);
   ZipEntrySpec stale = Entry("b" + stored, BytesOf("stale"));
   stale.centralExtra = UnicodePathField("b" + stored, "b-other.txt", 1);
-  TempFile file(ZipBuilder().Add(matching).Add(stale).Build());
+  // A name that is UTF-8 already: the field, though its CRC-32 matches, is not read.
+  ZipEntrySpec flagged = Entry("c" + utf8, BytesOf("flagged"));
+  flagged.flags = 0x0800;
+  flagged.centralExtra = UnicodePathField("c" + utf8, "c-other.txt");
+  TempFile file(ZipBuilder().Add(matching).Add(stale).Add(flagged).Build());
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
-  EXPECT_EQ(archive.Extract(utf8), BytesOf("matching"));
-  EXPECT_EQ(archive.Extract("b" + utf8), BytesOf("stale"));  // CRC differs: the stored name counts
-  EXPECT_FALSE(archive.Extract("b-other.txt"));
+  struct Case {
+    std::string request;
+    const char* expected;  // null: not found
+  } const kCases[] = {
+      {utf8, "matching"},
+      {"b" + utf8, "stale"},  // CRC differs: the stored name counts
+      {"b-other.txt", nullptr},
+      {"c" + utf8, "flagged"},
+      {"C\xC3\x89T\xC3\x89.TXT", "flagged"},  // "CÉTÉ.TXT"
+      {"c-other.txt", nullptr},
+  };
+  for (const Case& c : kCases) {
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(archive.Extract(c.request)) << c.request;
+    } else {
+      EXPECT_EQ(archive.Extract(c.request), BytesOf(c.expected)) << c.request;
+    }
+  }
 }
 
 TEST(UnzipFile, SkipsEmptyAndOverlongNamesAndGoesOn) {
@@ -172,7 +182,7 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
   };
   for (const Case& c : kCases) {
     Bytes bytes = good;
-    Put16(&bytes, layout.centralHeaderOffsets[1] + c.field, c.value);
+    Patch16(&bytes, layout.centralHeaderOffsets[1] + c.field, c.value);
     TempFile file(bytes);
     Archive archive(file);
     ASSERT_TRUE(archive.IsOpen()) << c.what;
@@ -183,8 +193,8 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
   // A directory cut short: the end record claims more entries than there are.
   Bytes truncated = good;
   const std::size_t end = layout.endRecordOffset;
-  Put16(&truncated, end + 8, 9);
-  Put16(&truncated, end + 10, 9);
+  Patch16(&truncated, end + 8, 9);
+  Patch16(&truncated, end + 10, 9);
   TempFile file(truncated);
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
@@ -194,7 +204,7 @@ TEST(UnzipFile, DirectoryWalkStopsAtAHeaderPastTheEnd) {
 TEST(UnzipFile, HeaderWithAWrongSignatureIsSkipped) {
   ZipLayout layout;
   Bytes bytes = ZipBuilder().Add("one", BytesOf("1")).Add("two", BytesOf("2")).Build(&layout);
-  Put32(&bytes, layout.centralHeaderOffsets[0], 0x02014b51);
+  Patch32(&bytes, layout.centralHeaderOffsets[0], 0x02014b51);
   TempFile file(bytes);
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
@@ -203,12 +213,27 @@ TEST(UnzipFile, HeaderWithAWrongSignatureIsSkipped) {
 }
 
 TEST(UnzipFile, ArchiveAfterAProgramExtractsWithOrWithoutAdjustedOffsets) {
-  for (bool adjusted : {false, true}) {
-    const Bytes text = MakeText(3000);
-    TempFile file(ZipBuilder().SetPrefix(MakeNoise(777), adjusted).Add("Setup/Data.txt", text, 8).Build());
+  // The prefix is taken at full width: one of more than 32,767 bytes would turn
+  // negative in 16 signed bits.
+  struct Case {
+    std::size_t prefix;
+    bool adjusted;  // offsets count the prefix, as `zip -A` makes them
+  } const kCases[] = {
+      {777, false}, {777, true}, {40000, false}, {40000, true}, {70000, false}, {70000, true},
+  };
+  const Bytes text = MakeText(3000);
+  const Bytes stored = MakeNoise(2000, 2);
+  for (const Case& c : kCases) {
+    const std::string what = std::to_string(c.prefix) + (c.adjusted ? " bytes, adjusted" : " bytes, unadjusted");
+    TempFile file(ZipBuilder()
+                      .SetPrefix(MakeNoise(c.prefix, 3), c.adjusted)
+                      .Add("Setup/Data.txt", text, 8)
+                      .Add("Setup/Stored.bin", stored, 0)
+                      .Build());
     Archive archive(file);
-    ASSERT_TRUE(archive.IsOpen()) << adjusted;
-    EXPECT_EQ(archive.Extract("setup/data.txt"), text) << adjusted;
+    ASSERT_TRUE(archive.IsOpen()) << what;
+    EXPECT_EQ(archive.Extract("setup/data.txt"), text) << what;
+    EXPECT_EQ(archive.Extract("SETUP/STORED.BIN"), stored) << what;
   }
 }
 

@@ -10,17 +10,17 @@ Bytes MakeBmp(const BmpSpec& spec) {
   Bytes bytes(offBits, 0);
   bytes[0] = 'B';
   bytes[1] = 'M';
-  Put32(&bytes, 2, static_cast<std::uint32_t>(offBits + spec.rows.size()));
-  Put32(&bytes, kOffBitsAt, offBits);
-  Put32(&bytes, kInfoSizeAt, spec.infoSize);
-  Put32(&bytes, kWidthAt, static_cast<std::uint32_t>(spec.width));
-  Put32(&bytes, kHeightAt, static_cast<std::uint32_t>(spec.height));
-  Put16(&bytes, 26, 1);
-  Put16(&bytes, kBitCountAt, spec.bitCount);
-  Put32(&bytes, kCompressionAt, spec.compression);
-  Put32(&bytes, kSizeImageAt, spec.sizeImage);
+  Patch32(&bytes, 2, static_cast<std::uint32_t>(offBits + spec.rows.size()));
+  Patch32(&bytes, kOffBitsAt, offBits);
+  Patch32(&bytes, kInfoSizeAt, spec.infoSize);
+  Patch32(&bytes, kWidthAt, static_cast<std::uint32_t>(spec.width));
+  Patch32(&bytes, kHeightAt, static_cast<std::uint32_t>(spec.height));
+  Patch16(&bytes, 26, 1);
+  Patch16(&bytes, kBitCountAt, spec.bitCount);
+  Patch32(&bytes, kCompressionAt, spec.compression);
+  Patch32(&bytes, kSizeImageAt, spec.sizeImage);
   if (spec.masks) {
-    for (int i = 0; i < 3; ++i) Put32(&bytes, kMasksAt + 4 * i, (*spec.masks)[i]);
+    for (int i = 0; i < 3; ++i) Patch32(&bytes, kMasksAt + 4 * i, (*spec.masks)[i]);
   }
   bytes.insert(bytes.end(), spec.rows.begin(), spec.rows.end());
   return bytes;
@@ -29,10 +29,7 @@ Bytes MakeBmp(const BmpSpec& spec) {
 Bytes Rows16(const std::vector<std::vector<std::uint16_t>>& rows) {
   Bytes out;
   for (const auto& row : rows) {
-    for (std::uint16_t word : row) {
-      out.push_back(static_cast<std::uint8_t>(word));
-      out.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
+    for (std::uint16_t word : row) Append16(&out, word);
     while (out.size() % 4 != 0) out.push_back(0);
   }
   return out;

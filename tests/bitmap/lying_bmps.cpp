@@ -14,7 +14,7 @@ Bytes Good16(std::int32_t width, std::int32_t height) {
 }
 
 Bytes Patched32(Bytes bytes, std::size_t offset, std::uint32_t value) {
-  Put32(&bytes, offset, value);
+  Patch32(&bytes, offset, value);
   return bytes;
 }
 

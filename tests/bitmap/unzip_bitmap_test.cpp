@@ -11,6 +11,7 @@
 
 #include "bitmap/bmp_builder.h"
 #include "bitmap/lying_bmps.h"
+#include "support/dib_surface.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -58,33 +59,12 @@ SectionWords ReadSection(HBITMAP bitmap) {
   return result;
 }
 
-// The description of a top-down 5-6-5 picture.
-struct Info565 {
-  BITMAPINFOHEADER header;
-  DWORD masks[3];
-};
-
-Info565 TopDown565(int width, int height) {
-  Info565 info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 16;
-  info.header.biCompression = BI_BITFIELDS;
-  info.masks[0] = 0xF800;
-  info.masks[1] = 0x07E0;
-  info.masks[2] = 0x001F;
-  return info;
-}
-
 // The picture as the graphics system sees it, top row first, as 5-6-5 words.
 Words ReadPicture(HBITMAP bitmap, int width, int height) {
-  Info565 info = TopDown565(width, height);
+  DibInfo info = TopDownDibInfo(width, height, 16);
   Words words(static_cast<std::size_t>(width) * height, 0xDEAD);
   HDC dc = CreateCompatibleDC(nullptr);
-  const int rows = GetDIBits(dc, bitmap, 0, height, words.data(), reinterpret_cast<BITMAPINFO*>(&info),
-                             DIB_RGB_COLORS);
+  const int rows = GetDIBits(dc, bitmap, 0, height, words.data(), info.Get(), DIB_RGB_COLORS);
   DeleteDC(dc);
   EXPECT_EQ(rows, height) << "GetDIBits";
   return words;
@@ -93,25 +73,17 @@ Words ReadPicture(HBITMAP bitmap, int width, int height) {
 // A top-down 5-6-5 target with the bitmap copied onto it by BitBlt from a memory
 // context, as the drawing exports do; its words, top row first.
 Words DrawOnto565Target(HBITMAP bitmap, int width, int height) {
-  Info565 info = TopDown565(width, height);
-  void* bits = nullptr;
-  HBITMAP target = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  EXPECT_NE(target, nullptr);
-  if (target == nullptr) return {};
-  HDC targetDc = CreateCompatibleDC(nullptr);
-  HDC sourceDc = CreateCompatibleDC(targetDc);
-  HGDIOBJ oldTarget = SelectObject(targetDc, target);
+  DibSurface target(width, height, DibSurface::k565);
+  EXPECT_TRUE(target.IsValid());
+  if (!target.IsValid()) return {};
+  HDC sourceDc = CreateCompatibleDC(target.Dc());
   HGDIOBJ oldSource = SelectObject(sourceDc, bitmap);
   EXPECT_NE(oldSource, nullptr) << "the bitmap can be selected into a memory context";
-  EXPECT_TRUE(BitBlt(targetDc, 0, 0, width, height, sourceDc, 0, 0, SRCCOPY));
-  GdiFlush();
-  const auto* words = static_cast<const std::uint16_t*>(bits);
-  Words result(words, words + static_cast<std::size_t>(width) * height);
+  EXPECT_TRUE(BitBlt(target.Dc(), 0, 0, width, height, sourceDc, 0, 0, SRCCOPY));
+  Words result;
+  for (std::uint32_t pixel : target.Pixels()) result.push_back(static_cast<std::uint16_t>(pixel));
   SelectObject(sourceDc, oldSource);
-  SelectObject(targetDc, oldTarget);
   DeleteDC(sourceDc);
-  DeleteDC(targetDc);
-  DeleteObject(target);
   return result;
 }
 
@@ -267,7 +239,7 @@ class ByteBuiltBitmaps : public ::testing::Test {
   }
   static Bytes SizeImage(std::uint32_t sizeImage) {
     Bytes bytes = ThreeRows(3);
-    Put32(&bytes, kSizeImageAt, sizeImage);
+    Patch32(&bytes, kSizeImageAt, sizeImage);
     return bytes;
   }
 
@@ -314,13 +286,15 @@ TEST_F(ByteBuiltBitmaps, FourFourFourMasksAreWidened) {
                "converted");
 }
 
+// The raw path has no rows to hand over, so it makes no bitmap; the sizes are the
+// file's, as for a bitmap that cannot be created.
 TEST_F(ByteBuiltBitmaps, EightAndThirtyTwoBitsGiveUnwrittenBitmapsConvertedAndNothingRaw) {
   for (const char* name : {"eight.bmp", "thirtytwo.bmp", "thirtytwo_fields.bmp"}) {
     ExpectBitmap(archive_->Get(), name, kConvertedPath, 3, 2, Words(8, 0), Words(8, 0), name);
     const Loaded raw = Load(archive_->Get(), name, kRawPath);
     EXPECT_EQ(raw.bitmap, nullptr) << name;
-    EXPECT_EQ(raw.width, 0) << name;
-    EXPECT_EQ(raw.height, 0) << name;
+    EXPECT_EQ(raw.width, 3) << name;
+    EXPECT_EQ(raw.height, 2) << name;
   }
 }
 
@@ -333,8 +307,8 @@ TEST_F(ByteBuiltBitmaps, PositiveHeightsPutTheFirstRowOnTopNegativeOnesAtTheBott
   ExpectBitmap(archive_->Get(), "down.bmp", kConvertedPath, 2, -3, stored, upsideDown, "converted, negative");
   const Loaded raw = Load(archive_->Get(), "down.bmp", kRawPath);
   EXPECT_EQ(raw.bitmap, nullptr);
-  EXPECT_EQ(raw.width, 0);
-  EXPECT_EQ(raw.height, 0);
+  EXPECT_EQ(raw.width, 2);
+  EXPECT_EQ(raw.height, -3);
 }
 
 TEST_F(ByteBuiltBitmaps, SizeImageZeroCopiesEveryRowAndASmallerOneOnlyItsBytes) {
@@ -394,6 +368,8 @@ TEST(UnzipBitmap, NullFailedOrMissingGiveNullAndZeroSizes) {
   }
 }
 
+// The one row that the raw path refuses after a sound header (a negative height)
+// keeps the file's sizes; see NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused.
 TEST(UnzipBitmap, LyingEntriesGiveNullAndZeroSizesAndLeaveTheArchiveUsable) {
   const std::vector<LyingBmp> lying = LyingBmps();
   ZipBuilder builder;
@@ -406,15 +382,61 @@ TEST(UnzipBitmap, LyingEntriesGiveNullAndZeroSizesAndLeaveTheArchiveUsable) {
     if (std::string(c.reason) == "ok") continue;
     const Loaded loaded = Load(archive.Get(), "lying" + std::to_string(i) + ".bmp", c.raw ? kRawPath : kConvertedPath);
     OwnedBitmap owned(loaded.bitmap);
+    const bool soundHeader = std::string(c.reason) == "negative height on the raw path";
     EXPECT_EQ(loaded.bitmap, nullptr) << c.name;
-    EXPECT_EQ(loaded.width, 0) << c.name;
-    EXPECT_EQ(loaded.height, 0) << c.name;
+    EXPECT_EQ(loaded.width, soundHeader ? static_cast<LONG>(Get32(c.entry, kWidthAt)) : 0) << c.name;
+    EXPECT_EQ(loaded.height, soundHeader ? static_cast<LONG>(Get32(c.entry, kHeightAt)) : 0) << c.name;
     for (BOOL path : {kConvertedPath, kRawPath}) {
       const Loaded good = Load(archive.Get(), "good.bmp", path);
       OwnedBitmap ownedGood(good.bitmap);
       ASSERT_NE(good.bitmap, nullptr) << "after " << c.name;
       EXPECT_EQ(ReadSection(good.bitmap).words, (Words{0x1234, 0x5678})) << "after " << c.name;
     }
+  }
+}
+
+// What a null result leaves in width and height once the entry has loaded. When the
+// header checks out but no bitmap can be made of it, the sizes are the file's: the
+// raw path takes only 16-bit and 24-bit BI_RGB rows, and no negative height (a
+// bitmap too large to create: BitmapTooLargeToCreateKeepsTheFilesSizes). An entry
+// whose header does not check out reports 0 for both, on either path.
+TEST(UnzipBitmap, NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused) {
+  BmpSpec eight;
+  eight.width = 3;
+  eight.height = 2;
+  eight.bitCount = 8;
+  eight.rows = Bytes(1024 + 8, 0x11);
+  BmpSpec fields24 = eight;
+  fields24.bitCount = 24;
+  fields24.compression = 3;
+  fields24.masks = std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
+  fields24.rows = Bytes(24, 0x11);
+  struct Case {
+    const char* name;
+    Bytes entry;
+    BOOL path;
+    LONG width;
+    LONG height;
+  };
+  const Case cases[] = {
+      {"8-bit rows, raw", MakeBmp(eight), kRawPath, 3, 2},
+      {"24-bit bit fields, raw", MakeBmp(fields24), kRawPath, 3, 2},
+      {"negative height, raw", Make565(2, -3, {{1, 2}, {3, 4}, {5, 6}}), kRawPath, 2, -3},
+      {"negative height, odd width, raw", Good16(5, -1), kRawPath, 5, -1},
+      {"rows missing, raw", Truncated(Good16(), 54 + 4), kRawPath, 0, 0},
+      {"rows missing, converted", Truncated(Good16(), 54 + 4), kConvertedPath, 0, 0},
+      {"negative width, raw", Patched32(Good16(), kWidthAt, 0xFFFFFFFE), kRawPath, 0, 0},
+  };
+  ZipBuilder builder;
+  for (const Case& c : cases) builder.Add(std::string(c.name) + ".bmp", c.entry);
+  Archive archive(builder.Build());
+  ASSERT_NE(archive.Get(), nullptr);
+  for (const Case& c : cases) {
+    const Loaded loaded = Load(archive.Get(), std::string(c.name) + ".bmp", c.path);
+    OwnedBitmap owned(loaded.bitmap);
+    EXPECT_EQ(loaded.bitmap, nullptr) << c.name;
+    EXPECT_EQ(loaded.width, c.width) << c.name;
+    EXPECT_EQ(loaded.height, c.height) << c.name;
   }
 }
 

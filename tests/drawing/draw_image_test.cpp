@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "support/dib_surface.h"
+
 namespace {
 
+using zipgfx_test::DibSection;
+using zipgfx_test::DibSurface;
 using Pixel565 = std::uint16_t;
 
 // ---------------------------------------------------------------------------
@@ -53,67 +57,15 @@ Pixel565 ToPixel565(COLORREF colour) {
                                (GetBValue(colour) >> 3));
 }
 
-// A top-down DIB section: 16-bit 5-6-5 or 32-bit.
-class DibSection {
- public:
-  DibSection(int width, int height, int bitsPerPixel) : width_(width), height_(height), bits_(bitsPerPixel) {
-    struct {
-      BITMAPINFOHEADER header;
-      DWORD masks[3];
-    } info{};
-    info.header.biSize = sizeof(info.header);
-    info.header.biWidth = width;
-    info.header.biHeight = -height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = static_cast<WORD>(bitsPerPixel);
-    info.header.biCompression = bitsPerPixel == 16 ? BI_BITFIELDS : BI_RGB;
-    info.masks[0] = 0xF800;
-    info.masks[1] = 0x07E0;
-    info.masks[2] = 0x001F;
-    handle_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels_, nullptr, 0);
-  }
-  ~DibSection() {
-    if (handle_ != nullptr) DeleteObject(handle_);
-  }
-  DibSection(const DibSection&) = delete;
-  DibSection& operator=(const DibSection&) = delete;
-
-  HBITMAP Get() const { return handle_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
-  // The raw pixel value, 16 or 32 bits.
-  std::uint32_t At(int x, int y) const {
-    GdiFlush();
-    const auto* row = static_cast<const std::uint8_t*>(pixels_) + y * Stride();
-    if (bits_ == 16) return reinterpret_cast<const std::uint16_t*>(row)[x];
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFF;
-  }
-  void Set(int x, int y, std::uint32_t value) {
-    GdiFlush();
-    auto* row = static_cast<std::uint8_t*>(pixels_) + y * Stride();
-    if (bits_ == 16) {
-      reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(value);
-    } else {
-      reinterpret_cast<std::uint32_t*>(row)[x] = value;
-    }
-  }
-
- private:
-  int Stride() const { return (width_ * bits_ / 8 + 3) & ~3; }
-
-  int width_, height_, bits_;
-  void* pixels_ = nullptr;
-  HBITMAP handle_ = nullptr;
-};
-
+// The bitmap the exports draw: a DIB section of its own, selected nowhere.
 class SourceBitmap : public DibSection {
  public:
-  explicit SourceBitmap(int blockSize) : DibSection(kBitmapWidth * blockSize, kBitmapHeight * blockSize, 16) {
+  explicit SourceBitmap(int blockSize) : DibSection(kBitmapWidth * blockSize, kBitmapHeight * blockSize, k565) {
     for (int y = 0; y < Height(); ++y) {
-      for (int x = 0; x < Width(); ++x) Set(x, y, SourcePixel(x / blockSize, y / blockSize));
+      for (int x = 0; x < Width(); ++x) SetPixelValue(x, y, SourcePixel(x / blockSize, y / blockSize));
     }
   }
+  HBITMAP Get() const { return Bitmap(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -130,28 +82,25 @@ std::uint32_t Background(int x, int y, int bitsPerPixel) {
 
 class Target {
  public:
-  explicit Target(int bitsPerPixel) : pixels_(kTargetWidth, kTargetHeight, bitsPerPixel) {
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, pixels_.Get());
+  explicit Target(int bitsPerPixel)
+      : bitsPerPixel_(bitsPerPixel),
+        surface_(kTargetWidth, kTargetHeight, bitsPerPixel == 16 ? DibSurface::k565 : DibSurface::kRgb32) {
     for (int y = 0; y < kTargetHeight; ++y) {
-      for (int x = 0; x < kTargetWidth; ++x) pixels_.Set(x, y, Background(x, y, bitsPerPixel));
+      for (int x = 0; x < kTargetWidth; ++x) surface_.SetPixelValue(x, y, Background(x, y, bitsPerPixel));
     }
   }
-  ~Target() {
-    SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
-  HDC Dc() const { return dc_; }
-  HBITMAP Bitmap() const { return pixels_.Get(); }
-  std::uint32_t At(int x, int y) const { return pixels_.At(x, y); }
+  HDC Dc() const { return surface_.Dc(); }
+  HBITMAP Bitmap() const { return surface_.Bitmap(); }
+  // The raw pixel value, 16 bits or the 24 colour bits of 32.
+  std::uint32_t At(int x, int y) const {
+    const std::uint32_t pixel = surface_.Pixel(x, y);
+    return bitsPerPixel_ == 16 ? pixel : pixel & 0x00FFFFFF;
+  }
 
  private:
-  DibSection pixels_;
-  HDC dc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
+  int bitsPerPixel_;
+  DibSurface surface_;
 };
 
 // ---------------------------------------------------------------------------

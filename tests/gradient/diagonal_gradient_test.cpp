@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dib_surface.h"
+#include "support/dib_surface.h"
 
 namespace {
 

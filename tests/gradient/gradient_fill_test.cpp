@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dib_surface.h"
+#include "support/dib_surface.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
-// The internal painters on their own: the solid average fill, and PaintDiagonalRect
+// The internal painters on their own: the solid average fill, PaintDiagonalRect
 // on a scratch bitmap whose other pixels must survive the ramp fills it makes in
-// row 0.
+// row 0, and the diagonal painting given a scratch bitmap that may not be usable.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dib_surface.h"
+#include "gdi/dib_section_565.h"
+#include "support/dib_surface.h"
 #include "gradient/gradient_fill.h"
 
 namespace {
@@ -106,6 +107,71 @@ TEST(PaintDiagonalRect, RefusesAnAreaOutsideTheScratch) {
   for (const RECT& area : areas) {
     EXPECT_FALSE(zipgfx::PaintDiagonalRect(scratch.Dc(), pixels, 6, 4, 0x000000, 0xFFFFFF, 5, area))
         << "(" << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom << ")";
+  }
+}
+
+// Without a scratch bitmap it can select into the memory context (none was made, or
+// the one given is selected into another context) the rectangle gets the average
+// colour, which is left as the target's background colour; with one it gets the
+// pattern that FillDiagonalGradient paints.
+TEST(FillThroughScratch, FallsBackToTheAverageWithoutASelectableScratch) {
+  enum class Scratch { kNone, kSelectedElsewhere, kSelectable };
+  struct Case {
+    const char* name;
+    Scratch scratch;
+  };
+  const Case cases[] = {
+      {"no scratch", Scratch::kNone},
+      {"scratch selected into another context", Scratch::kSelectedElsewhere},
+      {"selectable scratch", Scratch::kSelectable},
+  };
+  const RECT rect = {2, 1, 7, 5};  // 5 x 4: a scratch 6 wide
+  const COLORREF c1 = 0x00FF8040;
+  const COLORREF c2 = 0x00000000;
+  const COLORREF average = 0x007F4020;
+  for (int type = 5; type <= 9; ++type) {
+    DibSurface expected(10, 7, DibSurface::kRgb32);
+    expected.FillWith(kBackground32);
+    zipgfx::FillDiagonalGradient(expected.Dc(), &rect, c1, c2, type);
+    for (const Case& c : cases) {
+      DibSurface target(10, 7, DibSurface::kRgb32);
+      target.FillWith(kBackground32);
+      HDC memory = CreateCompatibleDC(target.Dc());
+      ASSERT_NE(memory, nullptr);
+      DibSurface elsewhere(6, 4, DibSurface::k565);
+      elsewhere.FillWith(kBackground565);
+      HBITMAP own = nullptr;
+      HBITMAP scratch = nullptr;
+      zipgfx::PixelSpan pixels;
+      if (c.scratch == Scratch::kSelectedElsewhere) {
+        scratch = static_cast<HBITMAP>(GetCurrentObject(elsewhere.Dc(), OBJ_BITMAP));
+        DIBSECTION section = {};
+        ASSERT_EQ(GetObjectW(scratch, sizeof(section), &section), sizeof(section));
+        pixels = {static_cast<zipgfx::Pixel565*>(section.dsBm.bmBits), 6 * 4};
+      } else if (c.scratch == Scratch::kSelectable) {
+        own = scratch = zipgfx::CreateDibSection565(memory, 6, -4, 0, &pixels);
+        ASSERT_NE(scratch, nullptr);
+      }
+      zipgfx::FillThroughScratch(target.Dc(), &rect, memory, scratch, pixels, c1, c2, type);
+      if (c.scratch == Scratch::kSelectable) {
+        EXPECT_EQ(target.Pixels(), expected.Pixels()) << c.name << ", type " << type;
+      } else {
+        for (int y = 0; y < 7; ++y) {
+          for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            ASSERT_EQ(target.Pixel(x, y) & 0xFFFFFF, inside ? ToRgb32(average) : kBackground32)
+                << c.name << ", type " << type << ", pixel (" << x << ", " << y << ")";
+          }
+        }
+        EXPECT_EQ(GetBkColor(target.Dc()), average) << c.name << ", type " << type;
+      }
+      // Another context's bitmap is neither painted nor taken from it.
+      EXPECT_EQ(elsewhere.Pixels(), std::vector<std::uint32_t>(6 * 4, kBackground565)) << c.name << ", type " << type;
+      if (own != nullptr) {
+        EXPECT_TRUE(DeleteObject(own)) << c.name << ": the scratch is no longer selected";
+      }
+      DeleteDC(memory);
+    }
   }
 }
 

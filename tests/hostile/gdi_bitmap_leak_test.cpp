@@ -11,9 +11,9 @@
 
 #include "bitmap/bmp_builder.h"
 #include "bitmap/lying_bmps.h"
-#include "support/archive_handle.h"
 #include "hostile/gdi_objects_count.h"
-#include "hostile/gdi_target.h"
+#include "support/archive_handle.h"
+#include "support/dib_surface.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -115,7 +115,7 @@ void DrawEveryWay(HBITMAP bitmap, HDC target, const Geometry& g) {
 }
 
 TEST(GdiLeaks, DrawingManyTimesLeavesNoGraphicsObject) {
-  Target target(64, 48);
+  DibSurface target(64, 48, DibSurface::kRgb32);
   ASSERT_TRUE(target.IsValid());
   TempFile file(ZipBuilder().Add("565.bmp", Make565(3, 2, {{0xF800, 0x07E0, 0x001F, 0}, {1, 2, 3, 4}})).Build());
   ArchiveHandle archive(file.WidePath());

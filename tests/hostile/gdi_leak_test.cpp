@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostile/gdi_objects_count.h"
-#include "hostile/gdi_target.h"
+#include "support/dib_surface.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Fill {
 };
 
 TEST(GdiLeaks, EveryGradientTypeManyTimesLeavesNoGraphicsObject) {
-  Target target(64, 48);
+  DibSurface target(64, 48, DibSurface::kRgb32);
   ASSERT_TRUE(target.IsValid());
   const std::vector<Fill> fills = {
       {"64 x 48", {0, 0, 64, 48}},

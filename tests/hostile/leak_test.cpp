@@ -74,19 +74,19 @@ std::vector<Sample> MakeSamples() {
   {
     const std::size_t central = layout.centralHeaderOffsets[0], local = layout.localHeaderOffsets[0];
     const std::uint32_t cut = Get32(shortStream, central + 20) / 2;
-    Put32(&shortStream, central + 20, cut);
-    Put32(&shortStream, local + 18, cut);
+    Patch32(&shortStream, central + 20, cut);
+    Patch32(&shortStream, local + 18, cut);
   }
   samples.push_back({"deflate stream cut short", shortStream, {"cut.txt", "ok", "cut.txt"}});
 
   Bytes badCrc = ZipBuilder().Add("crc.txt", MakeText(5000), 8).Build(&layout);
-  Put32(&badCrc, layout.centralHeaderOffsets[0] + 16, 0x12345678);
-  Put32(&badCrc, layout.localHeaderOffsets[0] + 14, 0x12345678);
+  Patch32(&badCrc, layout.centralHeaderOffsets[0] + 16, 0x12345678);
+  Patch32(&badCrc, layout.localHeaderOffsets[0] + 14, 0x12345678);
   samples.push_back({"wrong CRC-32", badCrc, {"crc.txt"}});
 
   samples.push_back({"no end record", MakeNoise(3000), {}});
   Bytes multiDisk = ZipBuilder().Add("a", BytesOf("x")).Build(&layout);
-  Put16(&multiDisk, layout.endRecordOffset + 4, 1);
+  Patch16(&multiDisk, layout.endRecordOffset + 4, 1);
   samples.push_back({"multi-disk archive", multiDisk, {}});
   return samples;
 }

@@ -83,7 +83,7 @@ TEST_F(DisplayDepth, A565BitmapKeepsItsPixelsOnA16BitDisplayAndMatchesADibOn24) 
   } else {
     Surface dib(kSide, kSide, Format::kRgb32);
     DrawImage(bitmap, dib.Dc(), 0, 0, kSide, kSide);
-    const Pixels expected = dib.Read();
+    const Pixels expected = Read(dib);
     EXPECT_EQ(FirstDifference(ReadBack(dc, 0, 0, kSide, kSide, Format::kRgb32), expected), "") << "the window";
     EXPECT_EQ(CheckScreen(kLeft, kTop, kSide, kSide, Format::kRgb32,
                           [&](const Pixels& shown) { return FirstDifference(shown, expected); }),

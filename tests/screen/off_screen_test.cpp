@@ -62,7 +62,7 @@ TEST(OffScreen, NothingIsDrawnOutsideTheClientArea) {
                              [&](HDC dc) { FillSolid(dc, kBackdrop, display.width, display.height); });
   Surface dib(kWidth, kHeight, format);
   CrossEveryEdge(dib.Dc(), badge.Get());
-  const Pixels expected = dib.Read();
+  const Pixels expected = Read(dib);
 
   const Placement placements[] = {
       {"on the screen", 300, 200},

@@ -35,72 +35,20 @@ std::string CheckDisplay() {
   return "";
 }
 
-namespace {
-
-BITMAPINFO* Describe(int width, int height, Format format, BITMAPINFO* info) {
-  ZeroMemory(info, sizeof(BITMAPINFOHEADER));
-  info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info->bmiHeader.biWidth = width;
-  info->bmiHeader.biHeight = -height;  // top-down
-  info->bmiHeader.biPlanes = 1;
-  if (format == Format::k565) {
-    info->bmiHeader.biBitCount = 16;
-    info->bmiHeader.biCompression = BI_BITFIELDS;
-    DWORD* masks = reinterpret_cast<DWORD*>(info->bmiColors);
-    masks[0] = 0xF800;
-    masks[1] = 0x07E0;
-    masks[2] = 0x001F;
-  } else {
-    info->bmiHeader.biBitCount = 32;
-    info->bmiHeader.biCompression = BI_RGB;
-  }
-  return info;
-}
-
-struct InfoWithMasks {
-  BITMAPINFOHEADER header;
-  DWORD masks[3];
-};
-
-}  // namespace
-
-Surface::Surface(int width, int height, Format format)
-    : width_(width), height_(height), format_(format), dc_(CreateCompatibleDC(nullptr)) {
-  InfoWithMasks storage;
-  BITMAPINFO* info = Describe(width, height, format, reinterpret_cast<BITMAPINFO*>(&storage));
-  bitmap_ = CreateDIBSection(dc_, info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-  if (bitmap_) previous_ = SelectObject(dc_, bitmap_);
-}
-
-Surface::~Surface() {
-  if (previous_) SelectObject(dc_, previous_);
-  if (bitmap_) DeleteObject(bitmap_);
-  DeleteDC(dc_);
-}
-
-Pixels Surface::Read() const {
+Pixels Read(const Surface& surface) {
   GdiFlush();
   Pixels pixels;
-  pixels.width = width_;
-  pixels.height = height_;
-  pixels.values.resize(static_cast<std::size_t>(width_) * height_);
-  if (!bits_) return pixels;
-  if (format_ == Format::kRgb32) {
-    const auto* row = static_cast<const std::uint32_t*>(bits_);
-    for (std::size_t i = 0; i < pixels.values.size(); ++i) pixels.values[i] = row[i] & 0x00FFFFFF;
-  } else {
-    const int pitch = (width_ + 1) & ~1;  // 16-bit rows end on a 32-bit boundary
-    const auto* bits = static_cast<const std::uint16_t*>(bits_);
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) pixels.values[static_cast<std::size_t>(y) * width_ + x] = bits[y * pitch + x];
-  }
+  pixels.width = surface.Width();
+  pixels.height = surface.Height();
+  pixels.values = surface.Pixels();
+  for (std::uint32_t& value : pixels.values) value &= 0x00FFFFFF;  // 32-bit: no alpha; 5-6-5: as it is
   return pixels;
 }
 
 Pixels ReadBack(HDC source, int x, int y, int width, int height, Format format) {
   Surface copy(width, height, format);
   BitBlt(copy.Dc(), 0, 0, width, height, source, x, y, SRCCOPY);
-  return copy.Read();
+  return Read(copy);
 }
 
 Pixels ReadScreen(int x, int y, int width, int height, Format format) {

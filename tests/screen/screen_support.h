@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dib_surface.h"
+
 namespace zipgfx_screen {
 
 // The display the test was started on, as the wrapper script asked for it
@@ -24,7 +26,7 @@ std::string CheckDisplay();
 
 // Pixels read back with BitBlt into a top-down DIB section: 32-bit 0x00RRGGBB, or the
 // 16-bit 5-6-5 value.
-enum class Format { kRgb32, k565 };
+using Format = zipgfx_test::DibSection::Format;
 struct Pixels {
   int width = 0;
   int height = 0;
@@ -32,26 +34,9 @@ struct Pixels {
   std::uint32_t At(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// A DIB section selected into a memory device context.
-class Surface {
- public:
-  Surface(int width, int height, Format format);
-  ~Surface();
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-  HDC Dc() const { return dc_; }
-  bool IsValid() const { return bits_ != nullptr; }
-  Pixels Read() const;
-
- private:
-  int width_;
-  int height_;
-  Format format_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  void* bits_ = nullptr;
-};
+// A DIB section selected into a memory device context, and what it holds.
+using Surface = zipgfx_test::DibSurface;
+Pixels Read(const Surface& surface);
 
 // The rectangle (x, y, w, h) of a device context, copied out with BitBlt.
 Pixels ReadBack(HDC source, int x, int y, int width, int height, Format format);

@@ -145,7 +145,7 @@ Pixels ExpectedView(int width, int height) {
   DrawImageTransparent(b555.Get(), dib.Dc(), 80, 16, 96, 96);
   DrawImageTransparentExWithClip(b24.Get(), dib.Dc(), 200, 150, 48, 48, 0, 0, 48, 48, 200, 150, 30, 48,
                                  RGB(0xFF, 0xCB, 0x00));
-  return dib.Read();
+  return Read(dib);
 }
 
 std::uint32_t Rgb(sample::Rgb c) { return static_cast<std::uint32_t>(c.red) << 16 | c.green << 8 | c.blue; }

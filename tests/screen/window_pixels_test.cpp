@@ -106,7 +106,7 @@ class WindowPixels : public ::testing::Test {
     Surface dib(kWidth, kHeight, format_);
     ASSERT_TRUE(dib.IsValid());
     scene(dib.Dc());
-    const Pixels expected = dib.Read();
+    const Pixels expected = Read(dib);
     const int steps = format_ == Format::k565 && c.transparentBlt ? kTransparentSteps565 : 0;
 
     SceneWindow window(kLeft, kTop, kWidth, kHeight, scene);

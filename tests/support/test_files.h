@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/little_endian.h"
+
 namespace zipgfx_test {
 
-using Bytes = std::vector<std::uint8_t>;
 using Wide = std::basic_string<WCHAR>;
 
 // UTF-8 to the UTF-16 string the exports take.

@@ -4,23 +4,9 @@
 
 #include <stdexcept>
 
+#include "support/zip_offsets.h"
+
 namespace zipgfx_test {
-namespace {
-
-void Append16(Bytes* out, std::uint32_t value) {
-  out->push_back(static_cast<std::uint8_t>(value));
-  out->push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Append32(Bytes* out, std::uint32_t value) {
-  Append16(out, value & 0xFFFF);
-  Append16(out, value >> 16);
-}
-
-void AppendBytes(Bytes* out, const Bytes& bytes) { out->insert(out->end(), bytes.begin(), bytes.end()); }
-void AppendText(Bytes* out, const std::string& text) { out->insert(out->end(), text.begin(), text.end()); }
-
-}  // namespace
 
 Bytes DeflateRaw(const Bytes& data, int level) {
   z_stream stream{};
@@ -32,9 +18,10 @@ Bytes DeflateRaw(const Bytes& data, int level) {
   stream.avail_in = static_cast<uInt>(data.size());
   stream.next_out = out.data();
   stream.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+  const int result = deflate(&stream, Z_FINISH);
   out.resize(stream.total_out);
   deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("deflate");
   return out;
 }
 
@@ -42,22 +29,13 @@ std::uint32_t Crc32Of(const Bytes& data) {
   return static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
-void Put16(Bytes* bytes, std::size_t offset, std::uint16_t value) {
-  (*bytes)[offset] = static_cast<std::uint8_t>(value);
-  (*bytes)[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(Bytes* bytes, std::size_t offset, std::uint32_t value) {
-  Put16(bytes, offset, value & 0xFFFF);
-  Put16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-std::uint16_t Get16(const Bytes& bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-std::uint32_t Get32(const Bytes& bytes, std::size_t offset) {
-  return Get16(bytes, offset) | static_cast<std::uint32_t>(Get16(bytes, offset + 2)) << 16;
+Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Name, std::uint32_t crcDelta) {
+  Bytes field = {0x75, 0x70, 0, 0, 1, 0, 0, 0, 0};
+  Patch16(&field, 2, static_cast<std::uint16_t>(5 + utf8Name.size()));
+  const Bytes stored(storedName.begin(), storedName.end());
+  Patch32(&field, 5, Crc32Of(stored) + crcDelta);
+  field.insert(field.end(), utf8Name.begin(), utf8Name.end());
+  return field;
 }
 
 Bytes MakeText(std::size_t size, std::uint32_t seed) {
@@ -133,12 +111,12 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
               static_cast<std::uint32_t>(entry.data.size()), static_cast<std::uint32_t>(out.size()) - base,
               static_cast<std::uint16_t>(entry.flags | (entry.dataDescriptor ? 0x0008 : 0))};
     positions.localHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
-    Append32(&out, 0x04034b50);
-    Append16(&out, 20);
+    Append32(&out, kLocalHeaderSignature);
+    Append16(&out, entry.versionNeeded);
     Append16(&out, w.flags);
     Append16(&out, entry.method);
-    Append16(&out, 0x6000);  // 12:00
-    Append16(&out, 0x5A21);  // 2025-01-01
+    Append16(&out, entry.modifiedTime);
+    Append16(&out, entry.modifiedDate);
     Append32(&out, entry.dataDescriptor ? 0 : w.crc);
     Append32(&out, entry.dataDescriptor ? 0 : w.compressedSize);
     Append32(&out, entry.dataDescriptor ? 0 : w.uncompressedSize);
@@ -148,7 +126,7 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     AppendBytes(&out, entry.localExtra);
     AppendBytes(&out, payload);
     if (entry.dataDescriptor) {
-      Append32(&out, 0x08074b50);
+      Append32(&out, kDataDescriptorSignature);
       Append32(&out, w.crc);
       Append32(&out, w.compressedSize);
       Append32(&out, w.uncompressedSize);
@@ -160,22 +138,22 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     const ZipEntrySpec& entry = entries_[i];
     const Written& w = written[i];
     positions.centralHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
-    Append32(&out, 0x02014b50);
-    Append16(&out, 0x031E);  // made by Unix, 3.0
-    Append16(&out, 20);
+    Append32(&out, kCentralHeaderSignature);
+    Append16(&out, entry.versionMadeBy);
+    Append16(&out, entry.versionNeeded);
     Append16(&out, w.flags);
     Append16(&out, entry.method);
-    Append16(&out, 0x6000);
-    Append16(&out, 0x5A21);
+    Append16(&out, entry.modifiedTime);
+    Append16(&out, entry.modifiedDate);
     Append32(&out, w.crc);
     Append32(&out, w.compressedSize);
     Append32(&out, w.uncompressedSize);
     Append16(&out, static_cast<std::uint32_t>(entry.name.size()));
     Append16(&out, static_cast<std::uint32_t>(entry.centralExtra.size()));
     Append16(&out, static_cast<std::uint32_t>(entry.comment.size()));
-    Append16(&out, 0);
-    Append16(&out, 0);
-    Append32(&out, 0);
+    Append16(&out, 0);  // disk number start
+    Append16(&out, 0);  // internal attributes
+    Append32(&out, entry.externalAttributes);
     Append32(&out, w.localOffset);
     AppendText(&out, entry.name);
     AppendBytes(&out, entry.centralExtra);
@@ -183,7 +161,7 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
   }
   positions.endRecordOffset = static_cast<std::uint32_t>(out.size());
   const auto count = static_cast<std::uint32_t>(entries_.size());
-  Append32(&out, 0x06054b50);
+  Append32(&out, kEndRecordSignature);
   Append16(&out, 0);
   Append16(&out, 0);
   Append16(&out, count);

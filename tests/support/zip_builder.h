@@ -1,5 +1,6 @@
 // Builds ZIP archives byte by byte, so that tests can make exactly the archive a case
-// needs, good or crafted, and patch single fields afterwards at known offsets.
+// needs, good or crafted, and patch single fields afterwards at known offsets. The
+// sample archive's maker, the benchmarks and the fuzz targets write theirs with it too.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_files.h"
+#include "support/little_endian.h"
+#include "support/zip_offsets.h"
 
 namespace zipgfx_test {
 
@@ -23,6 +25,12 @@ struct ZipEntrySpec {
   Bytes centralExtra;
   Bytes localExtra;
   std::string comment;
+  // Fields the reader does not check, for writers that want particular bytes.
+  std::uint16_t versionMadeBy = 0x031E;  // Unix, 3.0
+  std::uint16_t versionNeeded = 20;
+  std::uint16_t modifiedTime = 0x6000;  // 12:00
+  std::uint16_t modifiedDate = 0x5A21;  // 2025-01-01
+  std::uint32_t externalAttributes = 0;
 };
 
 // An entry with everything else at its default.
@@ -53,14 +61,14 @@ class ZipBuilder {
   bool adjustOffsets_ = false;
 };
 
-// Raw deflate (no zlib header) of data at the given level.
+// Raw deflate (no zlib header) of data at the given level; throws std::runtime_error
+// when zlib fails.
 Bytes DeflateRaw(const Bytes& data, int level = 6);
 std::uint32_t Crc32Of(const Bytes& data);
 
-void Put16(Bytes* bytes, std::size_t offset, std::uint16_t value);
-void Put32(Bytes* bytes, std::size_t offset, std::uint32_t value);
-std::uint16_t Get16(const Bytes& bytes, std::size_t offset);
-std::uint32_t Get32(const Bytes& bytes, std::size_t offset);
+// An Info-ZIP Unicode Path extra field (0x7075, version 1) that gives utf8Name for
+// storedName; crcDelta != 0 makes its CRC-32 of the stored name stale.
+Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Name, std::uint32_t crcDelta = 0);
 
 // Deterministic test data: text-like bytes that deflate about 3:1, or noise.
 Bytes MakeText(std::size_t size, std::uint32_t seed = 1);

@@ -26,14 +26,14 @@ class BadInput : public ::testing::Test {
     ZipLayout layout;
     Bytes damaged = ZipBuilder().Add("data.txt", MakeText(3000), 8).Build(&layout);
     const std::uint32_t crc = Get32(damaged, layout.centralHeaderOffsets[0] + 16) ^ 1;
-    Put32(&damaged, layout.localHeaderOffsets[0] + 14, crc);
-    Put32(&damaged, layout.centralHeaderOffsets[0] + 16, crc);
+    Patch32(&damaged, layout.localHeaderOffsets[0] + 14, crc);
+    Patch32(&damaged, layout.centralHeaderOffsets[0] + 16, crc);
     damaged_ = std::make_unique<TempFile>(damaged);
     // "BM" and the start of a header, cut off before the pixel rows.
     Bytes shortBmp = BytesOf("BM");
     shortBmp.resize(40, 0);
-    Put32(&shortBmp, 18, 16);
-    Put32(&shortBmp, 22, 16);
+    Patch32(&shortBmp, 18, 16);
+    Patch32(&shortBmp, 22, 16);
     shortBmp_ = std::make_unique<TempFile>(ZipBuilder().Add("short.bmp", shortBmp).Build());
     notZip_ = std::make_unique<TempFile>(BytesOf("plain text, not an archive\n"), ".zip");
   }

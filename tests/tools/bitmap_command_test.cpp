@@ -105,21 +105,21 @@ Bytes MakeOddWidthBmp(std::int32_t height) {
   Bytes bmp(66 + 16, 0);
   bmp[0] = 'B';
   bmp[1] = 'M';
-  Put32(&bmp, 2, static_cast<std::uint32_t>(bmp.size()));
-  Put32(&bmp, 10, 66);
-  Put32(&bmp, 14, 40);
-  Put32(&bmp, 18, 3);
-  Put32(&bmp, 22, static_cast<std::uint32_t>(height));
-  Put16(&bmp, 26, 1);
-  Put16(&bmp, 28, 16);
-  Put32(&bmp, 30, 3);
-  Put32(&bmp, 34, 16);
-  Put32(&bmp, 54, 0xF800);
-  Put32(&bmp, 58, 0x07E0);
-  Put32(&bmp, 62, 0x001F);
+  Patch32(&bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+  Patch32(&bmp, 10, 66);
+  Patch32(&bmp, 14, 40);
+  Patch32(&bmp, 18, 3);
+  Patch32(&bmp, 22, static_cast<std::uint32_t>(height));
+  Patch16(&bmp, 26, 1);
+  Patch16(&bmp, 28, 16);
+  Patch32(&bmp, 30, 3);
+  Patch32(&bmp, 34, 16);
+  Patch32(&bmp, 54, 0xF800);
+  Patch32(&bmp, 58, 0x07E0);
+  Patch32(&bmp, 62, 0x001F);
   const std::uint16_t rows[2][4] = {{0xF800, 0x07E0, 0x001F, 0xFFFF}, {0x1234, 0x5678, 0x9ABC, 0xFFFF}};
   for (int r = 0; r < 2; ++r) {
-    for (int x = 0; x < 4; ++x) Put16(&bmp, 66 + 8 * r + 2 * x, rows[r][x]);
+    for (int x = 0; x < 4; ++x) Patch16(&bmp, 66 + 8 * r + 2 * x, rows[r][x]);
   }
   return bmp;
 }

@@ -2,24 +2,19 @@
 
 #include <cmath>
 
+#include "support/little_endian.h"
+
 namespace zipgfx::sample {
 namespace {
+
+using zipgfx_test::Append16;
+using zipgfx_test::Append32;
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kMasksSize = 12;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
-
-void Append16(Bytes* bytes, std::uint32_t value) {
-  bytes->push_back(static_cast<std::uint8_t>(value));
-  bytes->push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Append32(Bytes* bytes, std::uint32_t value) {
-  Append16(bytes, value & 0xFFFF);
-  Append16(bytes, value >> 16);
-}
 
 // Distance from (px, py) to the segment from (ax, ay) to (bx, by).
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {

@@ -1,15 +1,10 @@
-#include "gradient/dib_surface.h"
+#include "support/dib_surface.h"
 
 #include <cstring>
 
 namespace zipgfx_test {
 
 namespace {
-
-struct BitmapInfoWithMasks {
-  BITMAPINFOHEADER header;
-  DWORD masks[3];
-};
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF color) {
   TRIVERTEX vertex;
@@ -24,15 +19,14 @@ TRIVERTEX Vertex(LONG x, LONG y, COLORREF color) {
 
 }  // namespace
 
-DibSurface::DibSurface(int width, int height, Format format)
-    : width_(width), height_(height), format_(format), pitch_(format == k565 ? (width + 1) & ~1 : width) {
-  BitmapInfoWithMasks info = {};
+DibInfo TopDownDibInfo(int width, int height, int bitsPerPixel) {
+  DibInfo info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = pitch_;
+  info.header.biWidth = width;
   info.header.biHeight = -height;
   info.header.biPlanes = 1;
-  info.header.biBitCount = static_cast<WORD>(format);
-  if (format == k565) {
+  info.header.biBitCount = static_cast<WORD>(bitsPerPixel);
+  if (bitsPerPixel == 16) {
     info.header.biCompression = BI_BITFIELDS;
     info.masks[0] = 0xF800;
     info.masks[1] = 0x07E0;
@@ -40,30 +34,28 @@ DibSurface::DibSurface(int width, int height, Format format)
   } else {
     info.header.biCompression = BI_RGB;
   }
-  dc_ = CreateCompatibleDC(nullptr);
-  if (dc_ == nullptr) return;
-  bitmap_ = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits_, nullptr, 0);
-  if (bitmap_ == nullptr) {
-    bits_ = nullptr;
-    return;
-  }
-  previous_ = SelectObject(dc_, bitmap_);
+  return info;
 }
 
-DibSurface::~DibSurface() {
-  if (previous_ != nullptr) SelectObject(dc_, previous_);
+DibSection::DibSection(int width, int height, Format format)
+    : width_(width), height_(height), format_(format), pitch_(format == k565 ? (width + 1) & ~1 : width) {
+  DibInfo info = TopDownDibInfo(pitch_, height, format);
+  bitmap_ = CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits_, nullptr, 0);
+  if (bitmap_ == nullptr) bits_ = nullptr;
+}
+
+DibSection::~DibSection() {
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  if (dc_ != nullptr) DeleteDC(dc_);
 }
 
-std::uint32_t DibSurface::Pixel(int x, int y) const {
+std::uint32_t DibSection::Pixel(int x, int y) const {
   GdiFlush();
   const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
   if (format_ == k565) return static_cast<const Pixel565*>(bits_)[index];
   return static_cast<const std::uint32_t*>(bits_)[index];
 }
 
-void DibSurface::SetPixelValue(int x, int y, std::uint32_t value) {
+void DibSection::SetPixelValue(int x, int y, std::uint32_t value) {
   GdiFlush();
   const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
   if (format_ == k565) {
@@ -73,19 +65,35 @@ void DibSurface::SetPixelValue(int x, int y, std::uint32_t value) {
   }
 }
 
-void DibSurface::FillWith(std::uint32_t value) {
+void DibSection::FillWith(std::uint32_t value) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < pitch_; ++x) SetPixelValue(x, y, value);
   }
 }
 
-std::vector<std::uint32_t> DibSurface::Pixels() const {
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(width_) * height_);
+std::vector<std::uint32_t> DibSection::Pixels() const {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+  if (bits_ == nullptr) return pixels;
+  GdiFlush();
   for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) pixels.push_back(Pixel(x, y));
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
+      pixels[static_cast<std::size_t>(y) * width_ + x] =
+          format_ == k565 ? static_cast<const Pixel565*>(bits_)[index] : static_cast<const std::uint32_t*>(bits_)[index];
+    }
   }
   return pixels;
+}
+
+DibSurface::DibSurface(int width, int height, Format format) : DibSection(width, height, format) {
+  if (!DibSection::IsValid()) return;
+  dc_ = CreateCompatibleDC(nullptr);
+  if (dc_ != nullptr) previous_ = SelectObject(dc_, Bitmap());
+}
+
+DibSurface::~DibSurface() {
+  if (previous_ != nullptr) SelectObject(dc_, previous_);
+  if (dc_ != nullptr) DeleteDC(dc_);
 }
 
 void PlatformGradientFill(HDC dc, const RECT& span, COLORREF from, COLORREF to, ULONG mode) {

@@ -1,5 +1,6 @@
-// A top-down DIB section selected into a memory device context: a target whose
-// pixels the gradient tests can set and read back exactly. Windows only.
+// Top-down DIB sections for the Windows tests: a bitmap whose pixels a test can set
+// and read back exactly, alone (a source the exports select themselves) or selected
+// into a memory device context (a target they draw on). Windows only.
 #pragma once
 
 #include <windows.h>
@@ -11,24 +12,33 @@ namespace zipgfx_test {
 
 using Pixel565 = std::uint16_t;
 
-class DibSurface {
+// The description of a top-down picture of width x height: 16-bit 5-6-5 bit
+// fields, or 32-bit BI_RGB. For CreateDIBSection and GetDIBits.
+struct DibInfo {
+  BITMAPINFOHEADER header;
+  DWORD masks[3];
+  BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+DibInfo TopDownDibInfo(int width, int height, int bitsPerPixel);
+
+class DibSection {
  public:
   enum Format { k565 = 16, kRgb32 = 32 };
 
-  DibSurface(int width, int height, Format format);
-  ~DibSurface();
-  DibSurface(const DibSurface&) = delete;
-  DibSurface& operator=(const DibSurface&) = delete;
+  DibSection(int width, int height, Format format);
+  ~DibSection();
+  DibSection(const DibSection&) = delete;
+  DibSection& operator=(const DibSection&) = delete;
 
   bool IsValid() const { return bits_ != nullptr; }
-  HDC Dc() const { return dc_; }
+  HBITMAP Bitmap() const { return bitmap_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
   // 5-6-5: the 16-bit pixel; 32-bit: 0xAARRGGBB as stored.
   std::uint32_t Pixel(int x, int y) const;
   void SetPixelValue(int x, int y, std::uint32_t value);
-  void FillWith(std::uint32_t value);
+  void FillWith(std::uint32_t value);  // the padding pixel of odd 5-6-5 rows too
   std::vector<std::uint32_t> Pixels() const;
 
  private:
@@ -36,10 +46,22 @@ class DibSurface {
   int height_;
   Format format_;
   int pitch_;  // in pixels: even for 5-6-5 so that rows are 32-bit aligned
-  HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
   void* bits_ = nullptr;
+};
+
+// A DIB section selected into a memory device context, released in reverse order.
+class DibSurface : public DibSection {
+ public:
+  DibSurface(int width, int height, Format format);
+  ~DibSurface();
+
+  bool IsValid() const { return dc_ != nullptr && DibSection::IsValid() && previous_ != nullptr; }
+  HDC Dc() const { return dc_; }
+
+ private:
+  HDC dc_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
 };
 
 // A COLORREF (0x00BBGGRR) as a 32-bit DIB stores it (0x00RRGGBB).

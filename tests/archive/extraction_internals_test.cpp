@@ -1,0 +1,423 @@
+// The entry operations themselves, over archives built byte by byte, for what the
+// exports cannot show: ExtractNextFile, the open entry, the chunked fetch and the
+// result codes.
+#include <gtest/gtest.h>
+#include <zipgfx.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/unzip.h"
+#include "bitmap/unzip_bmp.h"
+#include "support/test_files.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+using namespace zipgfx_test;
+
+constexpr std::size_t kChunk = 16384;
+
+// Where the first differing byte is, for failure messages.
+std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
+  if (actual.size() != expected.size()) {
+    return "size " + std::to_string(actual.size()) + " instead of " + std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) return "byte " + std::to_string(i) + " differs";
+  }
+  return "same bytes";
+}
+
+using zipgfx::ARCHIVE_STATE;
+using zipgfx::CUnzipBmp;
+using zipgfx::INTERNAL_FILE_INFO;
+
+// An archive opened through CUnzipBmp itself, with its file.
+struct OpenArchive {
+  explicit OpenArchive(const Bytes& archiveBytes) : bytes(archiveBytes), file(archiveBytes) {
+    opened = archive.Open(file.WidePath().c_str()) != 0;
+  }
+  // A state of our own, ready, whose current entry is the central header at offset.
+  void Select(ARCHIVE_STATE* state, std::size_t centralOffset) const {
+    state->directoryReady = 1;
+    std::memcpy(&state->currentEntry, bytes.data() + centralOffset, sizeof(INTERNAL_FILE_INFO));
+  }
+  Bytes bytes;
+  TempFile file;
+  CUnzipBmp archive;
+  bool opened = false;
+};
+
+std::string Text(const zipgfx::WideString& name) {
+  std::string out;
+  for (WCHAR c : name) out.push_back(static_cast<char>(c));
+  return out;
+}
+
+TEST(ExtractNextFile, VisitsEveryEntryOnceThenGivesNullWithoutTouchingTheName) {
+  const Bytes one = BytesOf("first"), two = MakeText(20000, 2), three = MakeNoise(300, 3);
+  OpenArchive open(ZipBuilder().Add("One.txt", one, 0).Add("two.txt", two, 8).Add("THREE.bin", three, 8).Build());
+  ASSERT_TRUE(open.opened);
+  std::set<std::string> seen;
+  for (int call = 0; call < 3; ++call) {
+    zipgfx::WideString name;
+    DWORD size = 0;
+    BYTE* buffer = open.archive.ExtractNextFile(&name, &size, call == 0);
+    ASSERT_NE(buffer, nullptr) << "call " << call;
+    const std::string key = Text(name);
+    const Bytes& expected = key == "one.txt" ? one : key == "two.txt" ? two : three;
+    EXPECT_TRUE(Bytes(buffer, buffer + size) == expected) << key;
+    delete[] buffer;
+    EXPECT_TRUE(seen.insert(key).second) << key << " visited twice";
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"one.txt", "two.txt", "three.bin"})) << "keys are the folded names";
+  for (int call = 0; call < 2; ++call) {
+    zipgfx::WideString name = ToWide("untouched");
+    DWORD size = 5;
+    EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, FALSE), nullptr);
+    EXPECT_EQ(Text(name), "untouched");
+    EXPECT_EQ(size, 0u);
+  }
+  // Restarting begins again from the first entry.
+  zipgfx::WideString name;
+  DWORD size = 0;
+  BYTE* buffer = open.archive.ExtractNextFile(&name, &size, TRUE);
+  ASSERT_NE(buffer, nullptr);
+  delete[] buffer;
+  EXPECT_EQ(seen.count(Text(name)), 1u);
+}
+
+TEST(ExtractNextFile, GoesOnPastAFailedEntry) {
+  ZipEntrySpec bzip2 = Entry("bzip2", MakeText(500, 1), 12);
+  bzip2.payload = MakeText(500, 1);
+  ZipEntrySpec shortStream = Entry("short", MakeText(5000, 2), 8);
+  shortStream.payload = DeflateRaw(MakeText(100, 2));
+  OpenArchive open(ZipBuilder().Add("a", BytesOf("a")).Add(bzip2).Add(shortStream).Add("b", BytesOf("b")).Build());
+  ASSERT_TRUE(open.opened);
+  std::set<std::string> extracted, failed;
+  for (int call = 0; call < 4; ++call) {
+    zipgfx::WideString name;
+    DWORD size = 0;
+    BYTE* buffer = open.archive.ExtractNextFile(&name, &size, call == 0);
+    ASSERT_FALSE(name.empty()) << "call " << call << " ended the iteration early";
+    (buffer != nullptr ? extracted : failed).insert(Text(name));
+    delete[] buffer;
+  }
+  EXPECT_EQ(extracted, (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(failed, (std::set<std::string>{"bzip2", "short"}));
+  zipgfx::WideString name;
+  DWORD size = 0;
+  EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, FALSE), nullptr);
+  EXPECT_TRUE(name.empty());
+}
+
+TEST(ExtractNextFile, AnArchiveWithoutEntriesGivesNullAtOnce) {
+  Bytes bytes = ZipBuilder().Build();
+  bytes.insert(bytes.begin(), 'x');  // the end record may not stand at offset 0
+  OpenArchive open(bytes);
+  ASSERT_TRUE(open.opened);
+  zipgfx::WideString name = ToWide("untouched");
+  DWORD size = 3;
+  EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, TRUE), nullptr);
+  EXPECT_EQ(Text(name), "untouched");
+  EXPECT_EQ(size, 0u);
+}
+
+TEST(ExtractNextFile, APositionWithoutAHeaderEndsTheIteration) {
+  // Nothing in the library enters a key without its header; the test puts one in the
+  // archive's own index, at each position of the iteration in turn.
+  const Bytes bytes = ZipBuilder().Add("a", BytesOf("a")).Add("b", BytesOf("b")).Add("c", BytesOf("c")).Build();
+  for (int hole = 0; hole < 3; ++hole) {
+    OpenArchive open(bytes);
+    ASSERT_TRUE(open.opened);
+    auto& index = const_cast<zipgfx::NameIndex&>(open.archive.GetNameIndex());
+    zipgfx::NameIndex::Position position = index.Start();
+    zipgfx::WideString key;
+    const INTERNAL_FILE_INFO* header = nullptr;
+    for (int step = 0; step <= hole; ++step) index.GetNext(&position, &key, &header);
+    index.Insert(key.data(), key.size(), nullptr);
+
+    for (int call = 0; call < hole; ++call) {
+      zipgfx::WideString name;
+      DWORD size = 0;
+      BYTE* buffer = open.archive.ExtractNextFile(&name, &size, call == 0);
+      EXPECT_NE(buffer, nullptr) << "hole at " << hole << ", call " << call;
+      delete[] buffer;
+    }
+    zipgfx::WideString name;
+    DWORD size = 5;
+    EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, hole == 0), nullptr) << "hole at " << hole;
+    EXPECT_EQ(size, 0u) << "hole at " << hole;
+    for (int call = 0; call < 2; ++call) {
+      name = ToWide("untouched");
+      EXPECT_EQ(open.archive.ExtractNextFile(&name, &size, FALSE), nullptr) << "hole at " << hole << ", after it";
+      EXPECT_EQ(Text(name), "untouched") << "hole at " << hole << ": the iteration has ended";
+    }
+  }
+}
+
+TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) {
+  const Bytes data = MakeText(3000, 4);
+  ZipEntrySpec entry = Entry("entry.txt", data, 8);
+  entry.localExtra = Bytes(12, 0xAB);
+  ZipLayout layout;
+  const Bytes good = ZipBuilder().Add(entry).Build(&layout);
+  const std::size_t local = layout.localHeaderOffsets[0];
+  struct Case {
+    const char* what;
+    std::size_t field;
+    std::uint32_t value;
+    int width;
+    std::int32_t result;
+  } const kCases[] = {
+      {"nothing changed", 0, kLocalHeaderSignature, 4, zipgfx::UNZIP_OK},
+      {"signature", 0, kCentralHeaderSignature, 4, zipgfx::UNZIP_BAD_HEADER},
+      {"method", kLocalMethod, 0, 2, zipgfx::UNZIP_BAD_HEADER},
+      {"CRC-32", kLocalCrc, 0, 4, zipgfx::UNZIP_BAD_HEADER},
+      {"compressed size", kLocalCompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER},
+      {"uncompressed size", kLocalUncompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER},
+      {"name length", kLocalNameLength, 8, 2, zipgfx::UNZIP_BAD_HEADER},
+      {"encrypted flag", kLocalFlags, 1, 2, zipgfx::UNZIP_BAD_HEADER},
+      {"version needed (not compared)", 4, 63, 2, zipgfx::UNZIP_OK},
+      {"time and date (not compared)", 10, 0xFFFFFFFF, 4, zipgfx::UNZIP_OK},
+      {"name bytes (not compared)", 30, 0x58585858, 4, zipgfx::UNZIP_OK},
+  };
+  for (const Case& c : kCases) {
+    Bytes bytes = good;
+    if (c.width == 2) {
+      Patch16(&bytes, local + c.field, static_cast<std::uint16_t>(c.value));
+    } else {
+      Patch32(&bytes, local + c.field, c.value);
+    }
+    OpenArchive open(bytes);
+    ASSERT_TRUE(open.opened) << c.what;
+    ARCHIVE_STATE state{};
+    open.Select(&state, layout.centralHeaderOffsets[0]);
+    std::uint32_t lengths = 0;
+    EXPECT_EQ(open.archive.CheckLocalHeader(&state, &lengths), c.result)
+        << c.what << ": " << zipgfx::DescribeUnzipResult(open.archive.CheckLocalHeader(&state, &lengths));
+    const std::uint32_t expectedLengths = Get16(bytes, local + kLocalNameLength) + 12u;
+    EXPECT_EQ(lengths, expectedLengths) << c.what;
+  }
+}
+
+TEST(CheckLocalHeader, RefusesMethodsOtherThanStoredAndDeflatedEvenWhenBothHeadersAgree) {
+  ZipEntrySpec entry = Entry("lzma", MakeText(100, 1), 14);
+  entry.payload = MakeText(100, 1);
+  ZipLayout layout;
+  OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+  ASSERT_TRUE(open.opened);
+  ARCHIVE_STATE state{};
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  std::uint32_t lengths = 0;
+  EXPECT_EQ(open.archive.CheckLocalHeader(&state, &lengths), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_FALSE(state.openEntry);
+}
+
+TEST(EntryOperations, RefuseToWorkWithoutAReadyStateOrAnOpenEntry) {
+  ZipLayout layout;
+  OpenArchive open(ZipBuilder().Add("a", BytesOf("abc")).Build(&layout));
+  ASSERT_TRUE(open.opened);
+  BYTE buffer[4];
+  EXPECT_EQ(open.archive.OpenCurrentEntry(nullptr), zipgfx::UNZIP_BAD_STATE);
+  ARCHIVE_STATE notReady{};
+  EXPECT_EQ(open.archive.OpenCurrentEntry(&notReady), zipgfx::UNZIP_BAD_STATE);
+  EXPECT_EQ(open.archive.ReadCurrentEntry(nullptr, buffer, 4), zipgfx::UNZIP_BAD_STATE);
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&notReady, buffer, 4), zipgfx::UNZIP_BAD_STATE);
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&notReady), zipgfx::UNZIP_BAD_STATE);
+
+  ARCHIVE_STATE state{};
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 0), 0) << "length 0 reads nothing";
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), 3) << "never more than the entry holds";
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, buffer, 4), 0) << "nothing left";
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_BAD_STATE) << "closed already";
+}
+
+TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
+  const Bytes data = MakeNoise(2 * kChunk + 5000, 5);
+  ZipLayout layout;
+  OpenArchive open(ZipBuilder().Add("three-chunks", data, 0).Build(&layout));
+  ASSERT_TRUE(open.opened);
+  ARCHIVE_STATE state{};
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  const std::uint32_t dataOffset = layout.localHeaderOffsets[0] + kLocalHeaderSize + 12;
+  EXPECT_EQ(state.openEntry->fetchOffset, dataOffset);
+  EXPECT_EQ(state.openEntry->compressedLeft, data.size());
+  Bytes out(data.size());
+  // Each step: bytes asked for, then what is left to fetch and what is left in the buffer.
+  struct Step {
+    std::uint32_t length;
+    std::uint32_t compressedLeft, availIn;
+  } const kSteps[] = {
+      {1, 2 * kChunk + 5000 - kChunk, kChunk - 1},  // first chunk fetched
+      {kChunk - 1, kChunk + 5000, 0},                // used up, no new fetch
+      {1, 5000, kChunk - 1},                         // second chunk
+      {kChunk, 0, 4999},                             // third chunk: the remainder
+      {kChunk, 0, 0},                                // only what is left is delivered
+  };
+  std::size_t delivered = 0;
+  for (const Step& step : kSteps) {
+    const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered,
+                                                             static_cast<std::uint32_t>(step.length));
+    ASSERT_GE(count, 0);
+    delivered += static_cast<std::size_t>(count);
+    EXPECT_EQ(state.openEntry->compressedLeft, step.compressedLeft) << "after " << delivered << " bytes";
+    EXPECT_EQ(state.openEntry->stream.avail_in, step.availIn) << "after " << delivered << " bytes";
+    EXPECT_EQ(state.openEntry->fetchOffset, dataOffset + data.size() - step.compressedLeft);
+  }
+  EXPECT_EQ(delivered, data.size());
+  EXPECT_EQ(state.openEntry->uncompressedLeft, 0u);
+  EXPECT_TRUE(out == data) << FirstDifference(out, data);
+  EXPECT_EQ(state.openEntry->runningCrc, Crc32Of(data));
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+}
+
+TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
+  const Bytes data = MakeNoise(3 * kChunk, 9);
+  struct Case {
+    std::size_t stored;  // bytes of data present: the compressed size
+    std::uint32_t part;  // bytes asked for by each read
+  } const kCases[] = {
+      {0, 1000},
+      {5000, 1000},
+      {5000, 7000},
+      {kChunk + 1000, 7000},        // the second read takes the second chunk
+      {2 * kChunk, kChunk},         // ends on a chunk boundary
+      {2 * kChunk + 1, 3 * kChunk}, // all of it asked for at once
+
+  };
+  for (const Case& c : kCases) {
+    const std::string what = std::to_string(c.stored) + " of " + std::to_string(data.size()) + " bytes, read " +
+                             std::to_string(c.part) + " at a time";
+    ZipEntrySpec entry = Entry("short", data, 0);
+    entry.payload = Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.stored));
+    ZipLayout layout;
+    OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+    ASSERT_TRUE(open.opened) << what;
+    ARCHIVE_STATE state{};
+    open.Select(&state, layout.centralHeaderOffsets[0]);
+    ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+    Bytes out(data.size());
+    std::size_t delivered = 0;
+    for (int read = 0; read < 100; ++read) {
+      const std::size_t wanted = std::min<std::size_t>(c.part, c.stored - delivered);
+      const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered, c.part);
+      ASSERT_EQ(count, static_cast<std::int32_t>(wanted)) << what << ", read " << read;
+      if (count == 0) break;
+      delivered += static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(delivered, c.stored) << what;
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), c.part), 0) << what << ": once more";
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(delivered)) == entry.payload) << what;
+    EXPECT_EQ(state.openEntry->compressedLeft, 0u) << what;
+    EXPECT_EQ(state.openEntry->uncompressedLeft, data.size() - c.stored) << what;
+    // Bytes are still missing: the CRC-32 is not compared.
+    EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << what;
+  }
+}
+
+TEST(ReadCurrentEntry, PassesZlibErrorsThrough) {
+  const Bytes data = MakeText(20000, 6);
+  const Bytes stream = DeflateRaw(data);
+  struct Case {
+    const char* what;
+    Bytes payload;
+    std::int32_t result;
+  } const kCases[] = {
+      {"input ends inside the stream", Bytes(stream.begin(), stream.begin() + stream.size() / 2), Z_BUF_ERROR},
+      {"reserved block type", Bytes{0x07, 0x00, 0x00, 0x00}, Z_DATA_ERROR},
+  };
+  for (const Case& c : kCases) {
+    ZipEntrySpec entry = Entry("bad", data, 8);
+    entry.payload = c.payload;
+    ZipLayout layout;
+    OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+    ASSERT_TRUE(open.opened) << c.what;
+    ARCHIVE_STATE state{};
+    open.Select(&state, layout.centralHeaderOffsets[0]);
+    ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK) << c.what;
+    Bytes out(data.size());
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), c.result)
+        << c.what;
+    // Bytes are still missing: the CRC-32 is not compared.
+    EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << c.what;
+  }
+}
+
+TEST(CloseCurrentEntry, ReportsACrcErrorOnlyWhenEveryByteWasDelivered) {
+  const Bytes data = MakeText(5000, 7);
+  ZipLayout layout;
+  Bytes bytes = ZipBuilder().Add("entry", data, 8).Build(&layout);
+  Patch32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, 0xBADC0DE);
+  Patch32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, 0xBADC0DE);
+  OpenArchive open(bytes);
+  ASSERT_TRUE(open.opened);
+  ARCHIVE_STATE state{};
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  Bytes out(data.size());
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), 100), 100);
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << "100 of 5000 bytes";
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), 5000);
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_CRC_ERROR);
+  EXPECT_FALSE(state.openEntry);
+  EXPECT_TRUE(out == data) << "the bytes themselves were right";
+}
+
+TEST(ExtractFile, LeavesTheEntryOpenOnlyAfterAShortRead) {
+  const Bytes data = MakeText(5000, 8);
+  ZipEntrySpec shortEntry = Entry("short", data, 8);
+  shortEntry.payload = DeflateRaw(Bytes(data.begin(), data.begin() + 1000));
+  ZipEntrySpec encrypted = Entry("encrypted", data, 0);
+  encrypted.flags = 1;
+  ZipLayout layout;
+  Bytes bytes = ZipBuilder().Add(shortEntry).Add("bad-crc", data, 8).Add(encrypted).Add("good", data, 0).Build(&layout);
+  Patch32(&bytes, layout.localHeaderOffsets[1] + kLocalCrc, 1);
+  Patch32(&bytes, layout.centralHeaderOffsets[1] + kCentralCrc, 1);
+  OpenArchive open(bytes);
+  ASSERT_TRUE(open.opened);
+  const ARCHIVE_STATE& state = open.archive.GetArchiveState();
+  struct Case {
+    const char* name;
+    bool extracts;
+    DWORD size;
+    bool leftOpen;
+  } const kCases[] = {
+      {"short", false, 5000, true},       {"good", true, 5000, false},     {"short", false, 5000, true},
+      {"bad-crc", false, 5000, false},    {"short", false, 5000, true},    {"encrypted", false, 0, false},
+      {"short", false, 5000, true},       {"missing", false, 0, true},     {"good", true, 5000, false},
+  };
+  for (const Case& c : kCases) {
+    DWORD size = 1;
+    BYTE* buffer = open.archive.ExtractFile(ToWide(c.name).c_str(), &size);
+    EXPECT_EQ(buffer != nullptr, c.extracts) << c.name;
+    EXPECT_EQ(size, c.size) << c.name;
+    EXPECT_EQ(static_cast<bool>(state.openEntry), c.leftOpen) << c.name;
+    delete[] buffer;
+  }
+  // The current entry is the last one looked up, whether it extracted or not.
+  DWORD size = 0;
+  EXPECT_EQ(open.archive.ExtractFile(ToWide("bad-crc").c_str(), &size), nullptr);
+  EXPECT_EQ(std::memcmp(&state.currentEntry, bytes.data() + layout.centralHeaderOffsets[1], 46), 0);
+  // Close releases an entry left open.
+  EXPECT_EQ(open.archive.ExtractFile(ToWide("short").c_str(), &size), nullptr);
+  EXPECT_TRUE(state.openEntry);
+  open.archive.Close();
+  EXPECT_FALSE(state.openEntry);
+  EXPECT_EQ(open.archive.ExtractFile(ToWide("good").c_str(), &size), nullptr) << "no view any more";
+  EXPECT_EQ(size, 0u);
+}
+
+}  // namespace

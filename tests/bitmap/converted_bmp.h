@@ -1,0 +1,38 @@
+// The converted and raw paths run over one entry as UnzipBitmap runs them, with
+// guard words after the bitmap's memory that no converter may touch, and a pixel
+// comparison whose failure names the pixel. Shared by the tests of the header
+// checks, the converters and the vector rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap/bmp_convert.h"
+#include "bitmap/bmp_header.h"
+#include "support/test_files.h"
+
+namespace zipgfx_test {
+
+inline zipgfx::ByteReader ReaderOf(const Bytes& bytes) { return zipgfx::ByteReader(bytes.data(), bytes.size()); }
+
+// A pixel as 0xRRRR text, so that a failure shows the bits.
+std::string Hex(std::uint32_t value);
+
+constexpr zipgfx::Pixel565 kGuard = 0xBEEF;
+constexpr std::size_t kGuardCount = 8;
+
+struct Converted {
+  zipgfx::BmpCheck check = zipgfx::BmpCheck::kOk;
+  zipgfx::BmpHeader header;
+  std::vector<zipgfx::Pixel565> pixels;  // resultSize / 2 pixels
+  std::size_t written = 0;
+};
+
+// The path's result of an entry; the guard words are checked here.
+Converted Convert(const Bytes& entry, zipgfx::BmpPath path = zipgfx::BmpPath::kConverted);
+
+void ExpectPixels(const std::vector<zipgfx::Pixel565>& actual, const std::vector<zipgfx::Pixel565>& expected,
+                  std::size_t evenWidth, const std::string& name);
+
+}  // namespace zipgfx_test

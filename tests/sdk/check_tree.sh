@@ -1,0 +1,64 @@
+#!/bin/sh
+# Usage: check_tree.sh TREE DEF_FILE
+# The installed package holds exactly the SDK's files, and its DLL exports exactly
+# the names of the module-definition file, imports only system DLLs and names its
+# symbols file in a debug link.
+set -eu
+tree=$1 def=$2
+status=0
+
+expected=$(cat <<'LIST'
+bin/zipgfx.dll
+bin/zipgfx.exe
+include/zipgfx.h
+lib/cmake/zipgfx/zipgfx-config-version.cmake
+lib/cmake/zipgfx/zipgfx-config.cmake
+lib/libzipgfx.dll.a
+lib/pkgconfig/zipgfx.pc
+lib/zipgfx.lib
+share/doc/zipgfx/LICENSE
+share/doc/zipgfx/README.md
+share/doc/zipgfx/api.md
+share/doc/zipgfx/gradients/type-1.png
+share/doc/zipgfx/gradients/type-2.png
+share/doc/zipgfx/gradients/type-3.png
+share/doc/zipgfx/gradients/type-4.png
+share/doc/zipgfx/gradients/type-5.png
+share/doc/zipgfx/gradients/type-6.png
+share/doc/zipgfx/gradients/type-7.png
+share/doc/zipgfx/gradients/type-8.png
+share/doc/zipgfx/gradients/type-9.png
+LIST
+)
+actual=$(cd "$tree" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  echo "check_tree: the installed files differ from the SDK's (< expected, > installed):"
+  printf '%s\n' "$expected" >"$tree.expected"
+  printf '%s\n' "$actual" | diff "$tree.expected" - || true
+  status=1
+fi
+
+dll=$tree/bin/zipgfx.dll
+exports=$(llvm-readobj --coff-exports "$dll" | sed -n 's/^ *Name: //p' | LC_ALL=C sort)
+wanted=$(sed -n 's/^ \{1,\}\([A-Za-z0-9]\{1,\}\)\(@[0-9]*\)\{0,1\} *$/\1/p' "$def" | LC_ALL=C sort)
+if [ "$exports" != "$wanted" ] || [ "$(printf '%s\n' "$exports" | wc -l)" -ne 16 ]; then
+  echo "check_tree: zipgfx.dll exports"
+  printf '%s\n' "$exports"
+  echo "check_tree: instead of the sixteen names"
+  printf '%s\n' "$wanted"
+  status=1
+fi
+
+imports=$(llvm-readobj --coff-imports "$dll" | sed -n 's/^ *Name: //p' | tr '[:lower:]' '[:upper:]' | LC_ALL=C sort)
+for name in $imports; do
+  case "$name" in
+    KERNEL32.DLL | GDI32.DLL | USER32.DLL | MSIMG32.DLL | MSVCRT.DLL) ;;
+    *) echo "check_tree: zipgfx.dll imports $name, which is not a system DLL"; status=1 ;;
+  esac
+done
+
+if ! llvm-readobj --sections "$dll" | grep -q 'Name: .gnu_debuglink'; then
+  echo "check_tree: zipgfx.dll has no debug link to zipgfx.dll.debug"
+  status=1
+fi
+exit $status

@@ -1,0 +1,14 @@
+# Sourced by the SDK tests: make_host_folder FOLDER TREE makes FOLDER what host.c
+# runs in: host.zip (readme.txt deflated by Info-ZIP, and a 24-bit BMP as
+# images/picture.bmp), readme.txt itself to compare with, and a copy of the
+# package's zipgfx.dll beside the program, as a host ships it.
+fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
+
+make_host_folder() {
+  mkdir -p "$1/content/images"
+  cp "$fixtures/archive/source/readme.txt" "$1/content/readme.txt"
+  cp "$fixtures/bitmap/im_bmp3_rgb24_5x3.bmp" "$1/content/images/picture.bmp"
+  rm -f "$1/host.zip"
+  (cd "$1/content" && zip -q -X -9 ../host.zip readme.txt images/picture.bmp)
+  cp "$1/content/readme.txt" "$2/bin/zipgfx.dll" "$1/"
+}
