@@ -23,17 +23,6 @@ using namespace zipgfx_test;
 
 constexpr std::size_t kChunk = 16384;
 
-// Where the first differing byte is, for failure messages.
-std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
-  if (actual.size() != expected.size()) {
-    return "size " + std::to_string(actual.size()) + " instead of " + std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) return "byte " + std::to_string(i) + " differs";
-  }
-  return "same bytes";
-}
-
 using zipgfx::ARCHIVE_STATE;
 using zipgfx::CUnzipBmp;
 using zipgfx::INTERNAL_FILE_INFO;

@@ -19,17 +19,6 @@ using namespace zipgfx_test;
 
 constexpr std::size_t kChunk = 16384;
 
-// Where the first differing byte is, for failure messages.
-std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
-  if (actual.size() != expected.size()) {
-    return "size " + std::to_string(actual.size()) + " instead of " + std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) return "byte " + std::to_string(i) + " differs";
-  }
-  return "same bytes";
-}
-
 
 struct Extraction {
   bool extracted = false;  // a non-null buffer came back

@@ -49,4 +49,14 @@ TempFile::TempFile(const Bytes& bytes, const std::string& suffix) {
 
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
+std::string FirstDifference(const Bytes& actual, const Bytes& expected) {
+  if (actual.size() != expected.size()) {
+    return "size " + std::to_string(actual.size()) + " instead of " + std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) return "byte " + std::to_string(i) + " differs";
+  }
+  return "same bytes";
+}
+
 }  // namespace zipgfx_test

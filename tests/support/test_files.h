@@ -20,6 +20,8 @@ Wide ToWide(const std::string& utf8);
 std::string FixturePath(const std::string& name);
 Bytes ReadFileBytes(const std::string& path);
 Bytes BytesOf(const std::string& text);
+// Where two byte strings first differ, for failure messages; "same bytes" if nowhere.
+std::string FirstDifference(const Bytes& actual, const Bytes& expected);
 
 // A file with the given bytes under tmp/, removed when the object goes.
 class TempFile {
