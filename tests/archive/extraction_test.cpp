@@ -19,7 +19,6 @@ using namespace zipgfx_test;
 
 constexpr std::size_t kChunk = 16384;
 
-
 struct Extraction {
   bool extracted = false;  // a non-null buffer came back
   DWORD size = 0;
