@@ -26,6 +26,7 @@
 #include "bitmap/bmp_header.h"
 #include "bitmap/unzip_bmp.h"
 #include "faults/allocation_faults.h"
+#include "support/archive_handle.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -118,15 +119,6 @@ const FailureMode kModes[] = {FailureMode::kOnce, FailureMode::kFromThen};
 
 zipgfx::CUnzipBmp* ObjectOf(HZIPARCHIVE archive) { return reinterpret_cast<zipgfx::CUnzipBmp*>(archive); }
 
-std::optional<Bytes> Extract(HZIPARCHIVE archive, const std::string& name) {
-  DWORD size = 0;
-  BYTE* buffer = UnzipFile(archive, ToWide(name).c_str(), &size);
-  if (buffer == nullptr) return std::nullopt;
-  Bytes bytes(buffer, buffer + size);
-  CloseFile(buffer);
-  return bytes;
-}
-
 // ---------------------------------------------------------------- opening archives
 
 struct OpenCase {
@@ -172,7 +164,7 @@ std::vector<OpenCase> OpenCases() {
 void ExpectFullyOpen(HZIPARCHIVE archive, const OpenCase& c, const std::string& where) {
   ASSERT_NE(archive, nullptr) << where;
   EXPECT_EQ(ObjectOf(archive)->GetNameIndex().Count(), c.entries) << where;
-  for (const auto& [name, bytes] : c.samples) EXPECT_EQ(Extract(archive, name), bytes) << where << ": " << name;
+  for (const auto& [name, bytes] : c.samples) EXPECT_EQ(ExtractEntry(archive, name), bytes) << where << ": " << name;
 }
 
 TEST(AllocationFaults, OpeningAnArchiveFailsWholeAtEveryPoint) {
@@ -257,10 +249,10 @@ TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
           EXPECT_EQ(Bytes(buffer, buffer + size), c.data) << where;
           CloseFile(buffer);
         }
-        EXPECT_EQ(Extract(archive, c.name), c.data) << where << ", same handle";
+        EXPECT_EQ(ExtractEntry(archive, c.name), c.data) << where << ", same handle";
         CloseZipFile(archive);
         HZIPARCHIVE fresh = OpenZipFile(path.c_str());
-        EXPECT_EQ(Extract(fresh, c.name), c.data) << where << ", fresh handle";
+        EXPECT_EQ(ExtractEntry(fresh, c.name), c.data) << where << ", fresh handle";
         CloseZipFile(fresh);
         before.ExpectUnchanged(where);
         return run;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <vector>
+
+#include "bitmap/bmp_builder.h"
 #include "screen/screen_support.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -19,35 +22,12 @@ constexpr int kTop = 90;
 
 std::uint16_t EveryValue(int x, int y) { return static_cast<std::uint16_t>(y * kSide + x); }
 
-void Append(Bytes* bytes, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A 16-bit BI_BITFIELDS BMP with the 5-6-5 masks; its first stored row is the top row.
 Bytes EveryValueBmp() {
-  const std::uint32_t pixelOffset = 14 + 40 + 12;
-  const std::uint32_t imageSize = kSide * kSide * 2;
-  Bytes bmp{'B', 'M'};
-  Append(&bmp, pixelOffset + imageSize, 4);
-  Append(&bmp, 0, 4);
-  Append(&bmp, pixelOffset, 4);
-  Append(&bmp, 40, 4);      // info header size
-  Append(&bmp, kSide, 4);   // width
-  Append(&bmp, kSide, 4);   // height
-  Append(&bmp, 1, 2);       // planes
-  Append(&bmp, 16, 2);      // bits a pixel
-  Append(&bmp, 3, 4);       // BI_BITFIELDS
-  Append(&bmp, imageSize, 4);
-  Append(&bmp, 2835, 4);
-  Append(&bmp, 2835, 4);
-  Append(&bmp, 0, 4);
-  Append(&bmp, 0, 4);
-  Append(&bmp, 0xF800, 4);
-  Append(&bmp, 0x07E0, 4);
-  Append(&bmp, 0x001F, 4);
+  std::vector<std::vector<std::uint16_t>> rows(kSide, std::vector<std::uint16_t>(kSide));
   for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) Append(&bmp, EveryValue(x, y), 2);
-  return bmp;
+    for (int x = 0; x < kSide; ++x) rows[y][x] = EveryValue(x, y);
+  return zipgfx_test::Make565(kSide, kSide, rows);
 }
 
 class DisplayDepth : public ::testing::Test {

@@ -10,6 +10,16 @@
 
 namespace zipgfx_test {
 
+// The entry's bytes, or nothing when it does not extract.
+inline std::optional<Bytes> ExtractEntry(HZIPARCHIVE archive, const std::string& utf8Name) {
+  DWORD size = 0;
+  BYTE* buffer = UnzipFile(archive, ToWide(utf8Name).c_str(), &size);
+  if (buffer == nullptr) return std::nullopt;
+  Bytes bytes(buffer, buffer + size);
+  CloseFile(buffer);
+  return bytes;
+}
+
 class ArchiveHandle {
  public:
   explicit ArchiveHandle(const Wide& path) : handle_(OpenZipFile(path.c_str())) {}
@@ -21,15 +31,7 @@ class ArchiveHandle {
   HZIPARCHIVE Get() const { return handle_; }
   bool IsOpen() const { return handle_ != nullptr; }
 
-  // The entry's bytes, or nothing when it does not extract.
-  std::optional<Bytes> Extract(const std::string& utf8Name) const {
-    DWORD size = 0;
-    BYTE* buffer = UnzipFile(handle_, ToWide(utf8Name).c_str(), &size);
-    if (buffer == nullptr) return std::nullopt;
-    Bytes bytes(buffer, buffer + size);
-    CloseFile(buffer);
-    return bytes;
-  }
+  std::optional<Bytes> Extract(const std::string& utf8Name) const { return ExtractEntry(handle_, utf8Name); }
 
  private:
   HZIPARCHIVE handle_;
