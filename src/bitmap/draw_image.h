@@ -31,7 +31,6 @@ constexpr Transparency kOpaque{KeyKind::kNone, 0};
 constexpr Transparency kTopLeftKey{KeyKind::kTopLeftPixel, 0};
 constexpr Transparency GivenKey(COLORREF key) { return {KeyKind::kGiven, key}; }
 
-
 // The bitmap, or its source rectangle, drawn into the destination rectangle; the
 // result is that of deleting the memory context.
 BOOL DrawBitmap(HBITMAP bitmap, HDC target, const Area& dest, const std::optional<Area>& source,

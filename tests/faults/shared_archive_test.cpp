@@ -49,8 +49,6 @@ DWORD RunSecondProgram(const std::vector<std::wstring>& arguments) {
   return WaitForSecondProgram(StartSecondProgram(arguments));
 }
 
-std::wstring ToStd(const Wide& wide) { return std::wstring(wide.begin(), wide.end()); }
-
 const Bytes& Payload() {
   static const Bytes payload = MakeText(50000, 9);
   return payload;
@@ -81,7 +79,7 @@ TEST(ArchiveHeldByOthers, AnArchiveAnotherProgramHasOpenForWritingDoesNotOpen) {
   HANDLE doneEvent = CreateEventW(nullptr, TRUE, FALSE, done.c_str());
   ASSERT_NE(readyEvent, nullptr);
   ASSERT_NE(doneEvent, nullptr);
-  HANDLE writer = StartSecondProgram({L"hold-for-writing", ToStd(file.WidePath()), ready, done});
+  HANDLE writer = StartSecondProgram({L"hold-for-writing", file.WidePath(), ready, done});
   ASSERT_EQ(WaitForSingleObject(readyEvent, 60000), WAIT_OBJECT_0);
   HZIPARCHIVE opened = OpenZipFile(file.WidePath().c_str());
   EXPECT_EQ(opened, nullptr) << "opened while another program writes it";
@@ -99,13 +97,13 @@ TEST(ArchiveHeldByOthers, AnArchiveAnotherProgramHasOpenForWritingDoesNotOpen) {
 TEST(ArchiveHeldByOthers, AnotherProgramCannotChangeAnOpenArchive) {
   const Bytes bytes = MakeArchive();
   TempFile file(bytes);
-  const std::wstring path = ToStd(file.WidePath());
+  const std::wstring path = file.WidePath();
   const char* const kActions[] = {"write", "truncate", "delete", "replace"};
   {
     ArchiveHandle archive(file);
     ASSERT_TRUE(archive.IsOpen());
     for (const char* action : kActions) {
-      const DWORD status = RunSecondProgram({ToStd(ToWide(action)), path});
+      const DWORD status = RunSecondProgram({ToWide(action), path});
       // Refused for sharing (or, for a mapped file, for access).
       EXPECT_TRUE(status == ERROR_SHARING_VIOLATION || status == ERROR_ACCESS_DENIED)
           << action << " while the archive is open: exit status " << status;
@@ -131,7 +129,7 @@ TEST(ArchiveHeldByOthers, TwoProgramsReadOneArchiveAtOnce) {
   wchar_t crc[16];
   wsprintfW(crc, L"%08lx", static_cast<unsigned long>(Crc32Of(Payload())));
   // The second program opens and extracts while this one holds the archive open.
-  EXPECT_EQ(RunSecondProgram({L"read", ToStd(file.WidePath()), L"data/payload.txt",
+  EXPECT_EQ(RunSecondProgram({L"read", file.WidePath(), L"data/payload.txt",
                               std::to_wstring(Payload().size()), crc}),
             0u);
   EXPECT_EQ(archive.Extract("data/payload.txt"), Payload());

@@ -37,7 +37,7 @@ class DisplayDepth : public ::testing::Test {
     archive_ = std::make_unique<zipgfx_test::TempFile>(
         zipgfx_test::ZipBuilder().Add("every-value.bmp", EveryValueBmp(), 8).Build());
     const zipgfx_test::Wide path = archive_->WidePath();
-    bitmap_ = std::make_unique<LoadedBitmap>(std::wstring(path.begin(), path.end()), L"every-value.bmp");
+    bitmap_ = std::make_unique<LoadedBitmap>(path, L"every-value.bmp");
     ASSERT_NE(bitmap_->Get(), nullptr);
     ASSERT_EQ(bitmap_->width, kSide);
   }

@@ -71,8 +71,7 @@ class Viewer {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
       Search search{processId_, className, nullptr};
-      EnumWindows(MatchWindow,
-          reinterpret_cast<LPARAM>(&search));
+      EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
       if (search.found) return search.found;
       if (WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return nullptr;
       PumpMessages(50);
