@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/archive_handle.h"
+#include "support/child_process.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -27,7 +28,7 @@ HANDLE StartSecondProgram(const std::vector<std::wstring>& arguments) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!StartChildProcess(nullptr, line, false, &startup, &process)) {
     ADD_FAILURE() << "cannot start the second program, error " << GetLastError();
     return nullptr;
   }

@@ -9,6 +9,7 @@
 
 #include "sample/sample_content.h"
 #include "screen/screen_support.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class Viewer {
       startup.hStdError = err_;
     }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program, line.data(), nullptr, nullptr, capture, 0, nullptr, nullptr, &startup, &info)) {
+    if (!zipgfx_test::StartChildProcess(program, line, capture, &startup, &info)) {
       ADD_FAILURE() << "cannot start zipgfx-view.exe: " << GetLastError();
       return;
     }

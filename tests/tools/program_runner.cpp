@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
+
 namespace zipgfx_test {
 namespace {
 
@@ -120,7 +122,7 @@ ProgramResult RunZipgfx(const std::vector<std::wstring>& arguments) {
   startup.hStdOutput = out.Get();
   startup.hStdError = err.Get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!StartChildProcess(program, line, true, &startup, &process)) {
     ADD_FAILURE() << "cannot start zipgfx.exe: " << GetLastError();
     return result;
   }
