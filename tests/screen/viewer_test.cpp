@@ -16,20 +16,6 @@ namespace {
 using namespace zipgfx_screen;
 namespace sample = zipgfx::sample;
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // A running zipgfx-view.exe, its standard error in a temporary file, or with no
 // standard handles at all when capture is false.
 class Viewer {
@@ -42,29 +28,23 @@ class Viewer {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     if (capture) {
-      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-      const std::wstring path = L"tmp\\viewer-err-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(counter_++) + L".txt";
-      err_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-      startup.hStdError = err_;
+      err_.Reset(zipgfx_test::CreateCaptureFile(L"viewer-err"));
+      startup.hStdError = err_.Get();
     }
     PROCESS_INFORMATION info{};
     if (!zipgfx_test::StartChildProcess(program, line, capture, &startup, &info)) {
       ADD_FAILURE() << "cannot start zipgfx-view.exe: " << GetLastError();
       return;
     }
-    process_ = info.hProcess;
+    process_.Reset(info.hProcess);
     processId_ = info.dwProcessId;
     CloseHandle(info.hThread);
   }
   ~Viewer() {
-    if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process_, 99);  // a test failed before it closed the program
-      WaitForSingleObject(process_, 5000);
+    if (Started() && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.Get(), 99);  // a test failed before it closed the program
+      WaitForSingleObject(process_.Get(), 5000);
     }
-    if (process_) CloseHandle(process_);
-    if (err_ && err_ != INVALID_HANDLE_VALUE) CloseHandle(err_);
   }
 
   // The first top-level window of the program of the given class, waiting for it.
@@ -74,7 +54,7 @@ class Viewer {
       Search search{processId_, className, nullptr};
       EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
       if (search.found) return search.found;
-      if (WaitForSingleObject(process_, 0) != WAIT_TIMEOUT) return nullptr;
+      if (WaitForSingleObject(process_.Get(), 0) != WAIT_TIMEOUT) return nullptr;
       PumpMessages(50);
     }
     return nullptr;
@@ -83,20 +63,16 @@ class Viewer {
   // The exit status, or 259 (STILL_ACTIVE) if the program has not ended in time.
   DWORD Wait(DWORD milliseconds = 15000) const {
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process_, &code);
+    if (WaitForSingleObject(process_.Get(), milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process_.Get(), &code);
     return code;
   }
 
   std::string Err() const {
-    std::string text;
-    SetFilePointer(err_, 0, nullptr, FILE_BEGIN);
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(err_, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
-    return text;
+    const zipgfx_test::Bytes text = zipgfx_test::ReadFromStart(err_.Get());
+    return std::string(text.begin(), text.end());
   }
 
-  bool Started() const { return process_ != nullptr; }
+  bool Started() const { return process_.Valid(); }
 
  private:
   struct Search {
@@ -116,10 +92,9 @@ class Viewer {
     }
     return TRUE;
   }
-  static inline unsigned counter_ = 0;
-  HANDLE process_ = nullptr;
+  zipgfx_test::KernelHandle err_;
+  zipgfx_test::KernelHandle process_;
   DWORD processId_ = 0;
-  HANDLE err_ = nullptr;
 };
 
 // The pictures of the command line below, as the program lays them out: without a

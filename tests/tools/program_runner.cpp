@@ -29,41 +29,6 @@ void AppendQuoted(std::wstring* line, const std::wstring& argument) {
   *line += L'"';
 }
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE Get() const { return handle_; }
-  bool Valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
-// A temporary file the child writes to; it goes when the handle is closed.
-HANDLE MakeCaptureFile(const wchar_t* tag) {
-  static unsigned counter = 0;
-  const std::wstring path = L"tmp\\capture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++) + L"-" + tag + L".txt";
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-Bytes ReadFromStart(HANDLE file) {
-  Bytes bytes;
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  std::uint8_t chunk[65536];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
-    bytes.insert(bytes.end(), chunk, chunk + read);
-  return bytes;
-}
-
 }  // namespace
 
 std::wstring WideOf(const std::string& utf8) {
@@ -83,7 +48,7 @@ std::string Utf8Of(const std::wstring& wide) {
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 Bytes ReadWholeFile(const std::wstring& path) {
-  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file.Valid()) return {};
   return ReadFromStart(file.Get());
 }
@@ -107,10 +72,10 @@ ProgramResult RunZipgfx(const std::vector<std::wstring>& arguments) {
   }
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle input(
+  KernelHandle input(
       CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
-  Handle out(MakeCaptureFile(L"out"));
-  Handle err(MakeCaptureFile(L"err"));
+  KernelHandle out(CreateCaptureFile(L"out"));
+  KernelHandle err(CreateCaptureFile(L"err"));
   if (!out.Valid() || !err.Valid()) {
     ADD_FAILURE() << "cannot make the capture files: " << GetLastError();
     return result;
@@ -126,8 +91,8 @@ ProgramResult RunZipgfx(const std::vector<std::wstring>& arguments) {
     ADD_FAILURE() << "cannot start zipgfx.exe: " << GetLastError();
     return result;
   }
-  Handle processHandle(process.hProcess);
-  Handle threadHandle(process.hThread);
+  KernelHandle processHandle(process.hProcess);
+  KernelHandle threadHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   GetExitCodeProcess(process.hProcess, &result.exitCode);
   result.out = ReadFromStart(out.Get());
