@@ -73,6 +73,8 @@ struct Row {
   bool victimExtracts = false;
   bool goodExtracts = true;
   bool prefixed = false;  // 100 bytes in front of the archive, offsets not counting them
+  // What the victim's failed extraction must leave in *size, where a row says so.
+  std::optional<DWORD> victimSize = std::nullopt;
 };
 
 const Row kRows[] = {
@@ -92,7 +94,8 @@ const Row kRows[] = {
     {"local header offset 0xFFFFFFF0", kStored,
      [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, 0xFFFFFFF0u); }},
     // Compressed sizes, in both headers.
-    {"compressed size past the end", kBoth, [](Crafted* c) { c->SetBoth(kLocalCompressed, kCentralCompressed, c->size()); }},
+    {"compressed size past the end", kBoth, [](Crafted* c) { c->SetBoth(kLocalCompressed, kCentralCompressed, c->size()); },
+     true, false, true, false, 0},
     {"compressed size 0xFFFFFFFF", kBoth, [](Crafted* c) { c->SetBoth(kLocalCompressed, kCentralCompressed, 0xFFFFFFFF); }},
     {"compressed size one past the end of the file", kBoth,
      [](Crafted* c) {
@@ -261,6 +264,9 @@ TEST(BadArchives, EveryLyingFieldGivesNullAndLeavesTheArchiveUsable) {
         DWORD size = 0;
         BYTE* victim = UnzipFile(archive, ToWide(kVictimName).c_str(), &size);
         EXPECT_EQ(victim != nullptr, row.victimExtracts) << what << ", round " << round;
+        if (row.victimSize) {
+          EXPECT_EQ(size, *row.victimSize) << what << ", round " << round;
+        }
         if (victim != nullptr) {
           EXPECT_TRUE(Bytes(victim, victim + size) == VictimData()) << what;
         }
@@ -275,6 +281,25 @@ TEST(BadArchives, EveryLyingFieldGivesNullAndLeavesTheArchiveUsable) {
       CloseZipFile(archive);
     }
   }
+}
+
+// A lying size on the first entry: its data would reach past the end of the file,
+// but the entries after it keep the first read inside the file, so only the check of
+// the declared data against the file's end refuses it (before anything is read).
+TEST(BadArchives, AnEntryWhoseDataWouldPassTheEndIsRefusedWhereverItLies) {
+  ZipLayout layout;
+  Bytes bytes = ZipBuilder().Add("first.txt", BytesOf("hello")).Add("second.bin", MakeNoise(20000, 4)).Build(&layout);
+  Patch32(&bytes, layout.localHeaderOffsets[0] + kLocalCompressed, 0xFFFFFF00u);
+  Patch32(&bytes, layout.centralHeaderOffsets[0] + kCentralCompressed, 0xFFFFFF00u);
+  TempFile file(bytes);
+  ArchiveHandle archive(file);
+  ASSERT_TRUE(archive.IsOpen());
+  DWORD size = 77;
+  BYTE* first = UnzipFile(archive.Get(), ToWide("first.txt").c_str(), &size);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(size, 0u) << "a header failure leaves size 0";
+  CloseFile(first);
+  EXPECT_EQ(archive.Extract("second.bin"), MakeNoise(20000, 4));
 }
 
 }  // namespace
