@@ -394,7 +394,8 @@ TEST(UnzipFile, BuffersStayValidAfterTheArchiveIsClosed) {
 TEST(UnzipFile, FindsEntriesByANameInAnyLetterCase) {
   ZipEntrySpec accented = Entry("\xC3\x84rger/\xC3\xA9t\xC3\xA9.txt", BytesOf("accented"));  // "Ärger/été.txt"
   accented.flags = 0x0800;
-  Archive archive(ZipBuilder().Add("Images/Logo.BMP", BytesOf("logo")).Add(accented).Build());
+  Archive archive(
+      ZipBuilder().Add("Images/Logo.BMP", BytesOf("logo")).Add(accented).Add("a[1].txt", BytesOf("bracket")).Build());
   ASSERT_TRUE(archive.IsOpen());
   struct Case {
     const char* request;
@@ -407,6 +408,8 @@ TEST(UnzipFile, FindsEntriesByANameInAnyLetterCase) {
       {"Images\\Logo.BMP", nullptr},  // separators are not folded
       {"Images/Logo.BMP ", nullptr},
       {"\xC3\xA4RGER/\xC3\x89T\xC3\x89.TXT", "accented"},  // "äRGER/ÉTÉ.TXT"
+      {"A[1].TXT", "bracket"},
+      {"a{1].txt", nullptr},  // '[' and '{' lie 0x20 apart, like a capital and its small letter
   };
   for (const Case& c : kCases) {
     const Extraction result = archive.Extract(c.request);

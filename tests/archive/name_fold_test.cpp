@@ -29,4 +29,16 @@ TEST(NameFold, LeavesEverythingElse) {
   }
 }
 
+// FoldName folds ASCII in line, not through FoldNameCharacter: of the units below 0x80
+// only 'A' to 'Z' change; '@', '[', '`' and '{' beside them stay.
+TEST(NameFold, FoldNameFoldsExactlyTheAsciiCapitals) {
+  zipgfx::WideString name;
+  for (WCHAR c = 0; c < 0x80; ++c) name.push_back(c);
+  zipgfx::FoldName(&name);
+  for (WCHAR c = 0; c < 0x80; ++c) {
+    const WCHAR expected = c >= 'A' && c <= 'Z' ? static_cast<WCHAR>(c + 0x20) : c;
+    EXPECT_EQ(name[c], expected) << std::hex << int(c);
+  }
+}
+
 }  // namespace
