@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -420,6 +421,20 @@ TEST(UnzipFile, FindsEntriesByANameInAnyLetterCase) {
       EXPECT_EQ(result.bytes, BytesOf(c.expected)) << c.request;
     }
   }
+}
+
+// The size is optional: a host that knows it, or does not need it, passes null.
+TEST(UnzipFile, ANullSizeStillGivesTheBuffer) {
+  const Bytes data = MakeText(5000, 31);
+  Archive archive(ZipBuilder().Add("stored.txt", data).Add("deflated.txt", data, 8).Build());
+  ASSERT_TRUE(archive.IsOpen());
+  for (const char* name : {"stored.txt", "deflated.txt"}) {
+    BYTE* buffer = UnzipFile(archive.Get(), ToWide(name).c_str(), nullptr);
+    ASSERT_NE(buffer, nullptr) << name;
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer)) << name;
+    CloseFile(buffer);
+  }
+  EXPECT_EQ(UnzipFile(archive.Get(), ToWide("missing.txt").c_str(), nullptr), nullptr);
 }
 
 TEST(UnzipFile, NullHandleAndNullNameGiveNullAndSizeZero) {
