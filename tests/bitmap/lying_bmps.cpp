@@ -40,6 +40,18 @@ std::vector<LyingBmp> LyingBmps() {
   rgb24.rows = Bytes(24, 0x42);
   const Bytes good24 = MakeBmp(rgb24);
 
+  // 4-4-4 bit fields, 2 x 2, and the same with 8 bytes after its rows, so that a
+  // biSizeImage can lie inside the entry but past the bitmap's 8 bytes.
+  BmpSpec fields444;
+  fields444.width = 2;
+  fields444.height = 2;
+  fields444.compression = 3;
+  fields444.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
+  fields444.rows = Bytes(8, 0x42);
+  const Bytes masks444 = MakeBmp(fields444);
+  fields444.rows = Bytes(16, 0x42);
+  const Bytes masks444Trailing = MakeBmp(fields444);
+
   Bytes noBm = Good16();
   noBm[1] = 'A';
   const Bytes masked = Make565(2, 2, {{1, 2}, {3, 4}});
@@ -92,11 +104,15 @@ std::vector<LyingBmp> LyingBmps() {
       {"24-bit last row's padding missing", Truncated(good24, good24.size() - 1), kConverted,
        "fewer stored rows than the height"},
       {"24-bit rows short, raw", Truncated(good24, good24.size() - 12), kRaw, "fewer stored rows than the height"},
+      {"4-4-4 last row short", Truncated(masks444, masks444.size() - 1), kConverted,
+       "fewer stored rows than the height"},
       {"biSizeImage past the data", Patched32(Good16(), kSizeImageAt, 17), kConverted,
        "biSizeImage too large"},
       {"biSizeImage 2^32-1", Patched32(Good16(), kSizeImageAt, 0xFFFFFFFF), kConverted,
        "biSizeImage too large"},
       {"24-bit biSizeImage past the data", Patched32(good24, kSizeImageAt, 25), kConverted,
+       "biSizeImage too large"},
+      {"4-4-4 biSizeImage past the bitmap, inside the entry", Patched32(masks444Trailing, kSizeImageAt, 12), kConverted,
        "biSizeImage too large"},
       {"negative height, raw", Patched32(Good16(), kHeightAt, 0xFFFFFFFE), kRaw,
        "negative height on the raw path"},

@@ -281,9 +281,11 @@ TEST_F(ByteBuiltBitmaps, The24BitExampleIsRed6Green8Blue2OnBothPaths) {
   ExpectBitmap(archive_->Get(), "example24.bmp", kRawPath, 1, 2, words, words, "raw");
 }
 
-TEST_F(ByteBuiltBitmaps, FourFourFourMasksAreWidened) {
+TEST_F(ByteBuiltBitmaps, FourFourFourMasksAreWidenedConvertedAndHandedOverRaw) {
   ExpectBitmap(archive_->Get(), "masks444.bmp", kConvertedPath, 2, 1, {0xF79E, 0x8000}, {0xF79E, 0x8000},
                "converted");
+  // The raw path hands 16-bit rows of any masks over as they are stored.
+  ExpectBitmap(archive_->Get(), "masks444.bmp", kRawPath, 2, 1, {0x0FFF, 0x0800}, {0x0FFF, 0x0800}, "raw");
 }
 
 // The raw path has no rows to hand over, so it makes no bitmap; the sizes are the
