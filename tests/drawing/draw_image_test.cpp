@@ -217,6 +217,11 @@ const Case kCases[] = {
                                             16, {}, kPixels, kTargetDc},
     {"ScaledTwiceAsLargeAt32Bits",          {3, 2, 16, 12},  kWholeBitmap,  kEverywhere,    kGreenKey,
                                             32, {}, kPixels, kTargetDc},
+    // One axis at its own size is still a scaling, never a plain copy.
+    {"StretchedDownOnly",                   {5, 4, 8, 12},   kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"StretchedSidewaysOnly",               {5, 4, 16, 6},   kWholeBitmap,  kEverywhere,    kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
     {"SourceRectangleScaledThreeTimes",     {10, 5, 24, 18}, {3, 2, 4, 3},  kEverywhere,    kMagentaKey,
                                             16, {}, kPixels, kTargetDc},
     // The Ex key is the colour of one block.
