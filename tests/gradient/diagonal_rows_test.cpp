@@ -111,6 +111,19 @@ TEST(RowShift, FloatRoundingGivesRow41OfTwoBy82TheShiftZero) {
   EXPECT_EQ(ComputeRowShift(81, step, 2), 1);
 }
 
+// The product rounds to single precision before it is cut to a whole shift, also where
+// the 32-bit build's x87 unit would keep it wider: there 3 x fl(10 / 6) is just below 5,
+// in single precision it is 5.0 exactly.
+TEST(RowShift, ProductsThatRoundUpToAWholeNumberInSinglePrecision) {
+  struct Case {
+    int rw, rh, row, shift;
+  } const kCases[] = {{10, 6, 3, 5}, {14, 6, 3, 7}, {2, 50, 25, 1}, {10, 12, 6, 5}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ComputeRowShift(c.row, ComputeRowStep(c.rw, c.rh), c.rw), c.shift)
+        << c.rw << " x " << c.rh << ", row " << c.row;
+  }
+}
+
 TEST(RowShift, StaysWithinTheRampAndNeverFalls) {
   const int sizes[] = {1, 2, 3, 5, 7, 16, 31, 82, 255, 1000, 4097, 32767};
   for (int rw : sizes) {
