@@ -152,7 +152,12 @@ TEST(FillThroughScratch, FallsBackToTheAverageWithoutASelectableScratch) {
         own = scratch = zipgfx::CreateDibSection565(memory, 6, -4, 0, &pixels);
         ASSERT_NE(scratch, nullptr);
       }
+      // Windows refuses to delete a bitmap still selected, so the context must hold its
+      // own bitmap again afterwards (wine would delete the scratch all the same).
+      const HGDIOBJ ownBitmap = GetCurrentObject(memory, OBJ_BITMAP);
       zipgfx::FillThroughScratch(target.Dc(), &rect, memory, scratch, pixels, c1, c2, type);
+      EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), ownBitmap)
+          << c.name << ", type " << type << ": the scratch is still selected";
       if (c.scratch == Scratch::kSelectable) {
         EXPECT_EQ(target.Pixels(), expected.Pixels()) << c.name << ", type " << type;
       } else {
