@@ -16,8 +16,8 @@
 //
 // Paths and entry names are std::wstring_view, which need not end in a NUL; the
 // exports want NUL-terminated strings, so each is copied first: on the stack
-// when it is short, as every entry name and most paths are, else into memory of
-// the process heap. A view with a NUL inside names no file and no entry (the
+// when it is short, as entry names and most paths are, else into memory of the
+// process heap. A view with a NUL inside names no file and no entry (the
 // export would see only the part before it), so it gives an empty owner without
 // calling the library; so does a copy that cannot get its memory.
 //
@@ -44,8 +44,9 @@ class TerminatedCopy {
     }
     wchar_t* copy = local_;
     if (text.size() >= kLocalLength) {
-      // At most 32,767 characters reach the system in a path; anything longer can
-      // name nothing, and its size in bytes must not wrap.
+      // At most 32,767 characters reach the system in a path, and no entry name
+      // comes near that: anything longer names nothing, and its size in bytes
+      // cannot wrap.
       if (text.size() > kLongestString) return;
       heap_ = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (text.size() + 1) * sizeof(wchar_t)));
       if (heap_ == nullptr) return;
