@@ -20,7 +20,7 @@ $(addprefix build-,$(BUILDS) bench): build-%: deps
 dll: build-win32 build-win64
 	@for arch in win32 win64; do \
 	  mkdir -p dist/$$arch && \
-	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a build/$$arch/lib/zipgfx.lib include/zipgfx.h dist/$$arch/ || exit 1; \
+	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a build/$$arch/lib/zipgfx.lib include/zipgfx.h include/zipgfx.hpp dist/$$arch/ || exit 1; \
 	done
 	@echo "DLLs in dist/win32 and dist/win64"
 

@@ -1,16 +1,19 @@
 // Timing of the GDI-facing exports under wine, the same code for win32 and win64:
 // GradientFillRect for every type on 1024 x 768 against the platform's GradientFill
 // painting the same area (triangle mode for the diagonals), and the drawing exports
-// on a 512 x 512 bitmap against the blit each of them makes. Prints a Markdown table.
-// Wine's gdi32 is not Windows' own, so these figures are for comparison only.
+// on a 512 x 512 bitmap against the blit each of them makes; and the owners of
+// zipgfx.hpp against the exports they call. Prints a Markdown table. Wine's gdi32
+// is not Windows' own, so these figures are for comparison only.
 #include <windows.h>
 #include <zipgfx.h>
+#include <zipgfx.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/zip_builder.h"
@@ -53,6 +56,35 @@ double MedianTime(const std::function<void()>& call) {
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The median times of single calls of two ways of doing the same work, in pairs
+// of a random order (a fixed seed), at least 700 ms of each. Calls that make and
+// free large blocks and DIB sections leave costs to the calls after them, in a
+// pattern of their own: timed one after the other, in alternating runs of 100 ms,
+// or in pairs of turning order, one of two equal calls came out up to 1.6 times
+// slower under wine.
+std::pair<double, double> PairedMedianTimes(const std::function<void()>& a, const std::function<void()>& b) {
+  a();
+  b();
+  std::vector<double> timesA, timesB;
+  double totalA = 0, totalB = 0;
+  std::uint32_t random = 12345;
+  while (totalA < 0.1 * kRepetitions || totalB < 0.1 * kRepetitions) {
+    random = random * 1664525u + 1013904223u;
+    const bool aFirst = (random >> 31) != 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool first = (turn == 0) == aFirst;
+      const double start = Seconds();
+      (first ? a : b)();
+      const double elapsed = Seconds() - start;
+      (first ? timesA : timesB).push_back(elapsed);
+      (first ? totalA : totalB) += elapsed;
+    }
+  }
+  std::sort(timesA.begin(), timesA.end());
+  std::sort(timesB.begin(), timesB.end());
+  return {timesA[timesA.size() / 2], timesB[timesB.size() / 2]};
 }
 
 // A memory context holding a 32-bit top-down DIB section of the given size.
@@ -204,9 +236,26 @@ int main() {
   HZIPARCHIVE archive = OpenZipFile(path);
   LONG width = 0, height = 0;
   HBITMAP image = archive != nullptr ? UnzipBitmap(archive, L"image.bmp", &width, &height, TRUE) : nullptr;
+  if (image == nullptr) return 1;
+
+  // zipgfx.hpp: the name copied for the export and the owner's release, against
+  // the same export calls made by hand, on a second handle of the same archive.
+  zipgfx::Archive owner = zipgfx::OpenArchive(path);
+  const auto [owned, bare] = PairedMedianTimes(
+      [&] { const zipgfx::Buffer bytes = zipgfx::ExtractEntry(owner, L"image.bmp"); },
+      [&] {
+        DWORD size = 0;
+        CloseFile(UnzipFile(archive, L"image.bmp", &size));
+      });
+  const auto [ownedBitmap, bareBitmap] = PairedMedianTimes(
+      [&] { const zipgfx::Bitmap bitmap = zipgfx::LoadBitmapEntry(owner, L"image.bmp"); },
+      [&] {
+        LONG w = 0, h = 0;
+        CloseBitmap(UnzipBitmap(archive, L"image.bmp", &w, &h, TRUE));
+      });
+  owner.Reset();
   CloseZipFile(archive);
   DeleteFileW(path);
-  if (image == nullptr) return 1;
 
   // The exports first: a bitmap selected into another context could not be drawn.
   const double copy = MedianTime([&] { DrawImage(image, target.dc, 0, 0, kImageSide, kImageSide); });
@@ -225,6 +274,10 @@ int main() {
   PrintRow("`DrawImage` 512 x 512", copy, "`BitBlt` from a prepared context", blit);
   PrintRow("`DrawImage` 512 x 512 to 768 x 768", scaled, "`StretchBlt` from a prepared context", stretch);
   PrintRow("`DrawImageTransparent` 512 x 512", transparent, "`TransparentBlt` from a prepared context", keyed);
+  PrintRow("`zipgfx::ExtractEntry` (zipgfx.hpp) of the 512 KiB stored entry", owned, "`UnzipFile` and `CloseFile`",
+           bare);
+  PrintRow("`zipgfx::LoadBitmapEntry` (zipgfx.hpp) of the 512 x 512 BMP", ownedBitmap,
+           "`UnzipBitmap` and `CloseBitmap`", bareBitmap);
   CloseBitmap(image);
   return 0;
 }

@@ -1,8 +1,10 @@
 # The SDK tree that `cmake --install` writes and `make dist` packs:
-#   bin/zipgfx.dll, bin/zipgfx.exe, include/zipgfx.h,
+#   bin/zipgfx.dll, bin/zipgfx.exe,
+#   include/zipgfx.h (C and C++), include/zipgfx.hpp (owners for C++17 hosts),
 #   lib/zipgfx.lib (Microsoft's linker), lib/libzipgfx.dll.a (MinGW),
 #   lib/cmake/zipgfx/ (find_package(zipgfx) and the target zipgfx::zipgfx),
-#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (README, licence, API reference).
+#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (README, licence, the API and
+#   program references, their pictures).
 # Every path inside the package is relative, so the tree works wherever it is unpacked.
 include(CMakePackageConfigHelpers)
 
@@ -12,7 +14,9 @@ install(TARGETS zipgfx zipgfx_tool
   RUNTIME DESTINATION bin
   ARCHIVE DESTINATION lib)
 install(FILES ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/zipgfx.lib DESTINATION lib)
-install(FILES ${PROJECT_SOURCE_DIR}/include/zipgfx.h DESTINATION include)
+set(ZIPGFX_HEADERS zipgfx.h zipgfx.hpp)
+list(TRANSFORM ZIPGFX_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/ OUTPUT_VARIABLE ZIPGFX_HEADER_FILES)
+install(FILES ${ZIPGFX_HEADER_FILES} DESTINATION include)
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zipgfx-config.cmake.in
   ${CMAKE_BINARY_DIR}/package-config/zipgfx-config.cmake
@@ -30,9 +34,16 @@ install(FILES
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zipgfx.pc.in ${CMAKE_BINARY_DIR}/package-config/zipgfx.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/package-config/zipgfx.pc DESTINATION lib/pkgconfig)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/api.md
-  DESTINATION share/doc/zipgfx)
+# The references and pictures lie beside the README in the package, which holds
+# nothing else of the source tree: the README is installed with its links to them
+# pointing there, and its links to files the package lacks made plain paths.
+set(ZIPGFX_PACKAGE_DOCS api.md zipgfx-program.md demo.png zipgfx-view.png)
+list(TRANSFORM ZIPGFX_PACKAGE_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE ZIPGFX_PACKAGE_DOC_FILES)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${ZIPGFX_PACKAGE_DOC_FILES} DESTINATION share/doc/zipgfx)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/gradients DESTINATION share/doc/zipgfx)
+install(CODE "set(ZIPGFX_README \"${PROJECT_SOURCE_DIR}/README.md\")
+set(ZIPGFX_PACKAGE_DOCS \"${ZIPGFX_PACKAGE_DOCS}\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-readme.cmake)
 
 # make dist: dist/zipgfx-VERSION-ARCH.zip, the installed tree in one folder of that
 # name, and dist/zipgfx-VERSION-ARCH-symbols.zip with zipgfx.dll.debug.

@@ -8,12 +8,12 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   zlib1g-dev googletest clang libclang-rt-14-dev llvm lld pkg-config
   wine wine32:i386 wine64
-  xvfb xauth
+  xvfb xauth x11-utils imagemagick
 )
 for extra in "$@"; do
   case "$extra" in
     test) ;;
-    view) packages+=(imagemagick) ;;
+    view) packages+=(imagemagick x11-utils) ;;
     bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev nlohmann-json3-dev) ;;
     fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless) ;;
     *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;

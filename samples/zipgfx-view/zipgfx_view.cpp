@@ -2,19 +2,22 @@
 //
 //   zipgfx-view ARCHIVE [--background TYPE C1 C2]
 //               [ENTRY [X Y] [--transparent | --key COLOUR] [--scale N] [--clip X Y W H]]...
+//   zipgfx-view --help
 //
 // A whole host of zipgfx.dll in one file, meant to be copied from. It opens the
 // archive once, loads every bitmap before the window appears (so a bad entry is
 // reported at once, not in the middle of a paint), paints in WM_PAINT straight onto
 // the window's device context, and hands every bitmap and the archive back to the
-// library when the window closes. It uses only zipgfx.h, the Windows API and the C++
-// standard library; gdi_report.h is a check for the tests, not part of the example.
+// library when the window closes: the owners of zipgfx.hpp do that as they go. It
+// uses only zipgfx.hpp, the Windows API and the C++ standard library; gdi_report.h
+// is a check for the tests, not part of the example.
 #include <windows.h>
-#include <zipgfx.h>
+#include <zipgfx.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi_report.h"
@@ -25,12 +28,30 @@ const wchar_t kProgram[] = L"zipgfx-view";
 const wchar_t kWindowClass[] = L"ZipgfxView";
 constexpr int kMargin = 16;  // around the window's content and between pictures laid out in a row
 
+const wchar_t kUsage[] =
+    L"usage: zipgfx-view ARCHIVE [--background TYPE C1 C2] "
+    L"[ENTRY [X Y] [--transparent | --key COLOUR] [--scale N] [--clip X Y W H]]...";
+const wchar_t kHelp[] =
+    L"\r\n"
+    L"Shows BMP entries of a ZIP archive in a window, drawn by zipgfx.dll over a gradient.\r\n"
+    L"Colours are #RRGGBB; X and Y are client coordinates.\r\n"
+    L"  --background TYPE C1 C2  GradientFillRect of TYPE (1 to 9) from C1 to C2 over the window\r\n"
+    L"  ENTRY [X Y]              a BMP entry, loaded with UnzipBitmap and drawn with DrawImage at\r\n"
+    L"                           X Y, or without them left to right along the top\r\n"
+    L"  --transparent            leave out its top-left pixel's colour (DrawImageTransparent)\r\n"
+    L"  --key COLOUR             leave out COLOUR (DrawImageTransparentEx); not with --transparent\r\n"
+    L"  --scale N                draw it N times its size, N from 1 to 64\r\n"
+    L"  --clip X Y W H           draw it only inside that rectangle (the ...WithClip functions)\r\n"
+    L"  --report-gdi-objects     as the first argument: write to standard error how many graphics\r\n"
+    L"                           objects the program holds at its start, once everything is\r\n"
+    L"                           loaded, and after its window has closed\r\n"
+    L"Exit status: 0 once the window is closed, 1 when the archive or an entry cannot be\r\n"
+    L"loaded or the window cannot be made, 2 when the command line is wrong.";
+
 // One ENTRY of the command line, and how it is drawn.
 struct Picture {
   std::wstring entry;
-  HBITMAP bitmap = nullptr;
-  LONG width = 0;  // as UnzipBitmap reports them
-  LONG height = 0;
+  zipgfx::Bitmap bitmap;
   bool placed = false;  // X Y given; otherwise laid out left to right
   int x = 0;
   int y = 0;
@@ -43,33 +64,35 @@ struct Picture {
 
 struct View {
   std::wstring path;
-  HZIPARCHIVE archive = nullptr;
+  zipgfx::Archive archive;
   int backgroundType = 1;
   COLORREF background1 = RGB(0x1E, 0x2A, 0x36);
   COLORREF background2 = RGB(0x0B, 0x10, 0x15);
   std::vector<Picture> pictures;
 };
 
-// Everything the library handed out goes back through its own release functions.
+// Everything the library handed out goes back through its own release functions:
+// the owners' destructors call CloseBitmap and CloseZipFile.
 void ReleaseView(View* view) {
-  for (Picture& picture : view->pictures) {
-    if (picture.bitmap) CloseBitmap(picture.bitmap);
-    picture.bitmap = nullptr;
-  }
-  CloseZipFile(view->archive);  // a null handle is fine
-  view->archive = nullptr;
+  view->pictures.clear();
+  view->archive.Reset();
 }
 
 // One picture, with the drawing function its options ask for. The source is always
-// the whole bitmap at the size UnzipBitmap reported.
+// the whole bitmap, at its even width: a bitmap of an odd width is one column wider
+// than UnzipBitmap reports, and drawing it at the reported width would squeeze
+// that column in by scaling, where the even width copies every pixel exactly.
 void DrawPicture(const Picture& p, HDC dc) {
-  const int w = p.width * p.scale;
-  const int h = p.height * p.scale;
+  const HBITMAP b = p.bitmap.Get();
+  const int sw = p.bitmap.EvenWidth();
+  const int sh = p.bitmap.Height();
+  const int w = sw * p.scale;
+  const int h = sh * p.scale;
   if (!p.clipped) {
     switch (p.key) {
-      case Picture::kOpaque: DrawImage(p.bitmap, dc, p.x, p.y, w, h); break;
-      case Picture::kCornerKey: DrawImageTransparent(p.bitmap, dc, p.x, p.y, w, h); break;
-      case Picture::kGivenKey: DrawImageTransparentEx(p.bitmap, dc, p.x, p.y, w, h, p.keyColour); break;
+      case Picture::kOpaque: DrawImage(b, dc, p.x, p.y, w, h); break;
+      case Picture::kCornerKey: DrawImageTransparent(b, dc, p.x, p.y, w, h); break;
+      case Picture::kGivenKey: DrawImageTransparentEx(b, dc, p.x, p.y, w, h, p.keyColour); break;
     }
     return;
   }
@@ -78,14 +101,13 @@ void DrawPicture(const Picture& p, HDC dc) {
   const int* c = p.clip;
   switch (p.key) {
     case Picture::kOpaque:
-      DrawImageWithClip(p.bitmap, dc, p.x, p.y, w, h, 0, 0, p.width, p.height, c[0], c[1], c[2], c[3]);
+      DrawImageWithClip(b, dc, p.x, p.y, w, h, 0, 0, sw, sh, c[0], c[1], c[2], c[3]);
       break;
     case Picture::kCornerKey:
-      DrawImageTransparentWithClip(p.bitmap, dc, p.x, p.y, w, h, 0, 0, p.width, p.height, c[0], c[1], c[2], c[3]);
+      DrawImageTransparentWithClip(b, dc, p.x, p.y, w, h, 0, 0, sw, sh, c[0], c[1], c[2], c[3]);
       break;
     case Picture::kGivenKey:
-      DrawImageTransparentExWithClip(p.bitmap, dc, p.x, p.y, w, h, 0, 0, p.width, p.height, c[0], c[1], c[2], c[3],
-                                     p.keyColour);
+      DrawImageTransparentExWithClip(b, dc, p.x, p.y, w, h, 0, 0, sw, sh, c[0], c[1], c[2], c[3], p.keyColour);
       break;
   }
 }
@@ -123,20 +145,21 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Messages go to standard error when it is a file or a pipe: whoever redirected it
-// reads them there, and a script is not left waiting on a box nobody sees. Otherwise
-// the message is shown in a box, and written to the console too when the program
-// was started from one.
-void Report(const std::wstring& text) {
-  const std::wstring line = std::wstring(kProgram) + L": " + text + L"\r\n";
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  const DWORD type = (err && err != INVALID_HANDLE_VALUE) ? GetFileType(err) : FILE_TYPE_UNKNOWN;
+// Text goes to the standard handle (standard error for problems, standard output
+// for the help) when it is a file or a pipe: whoever redirected it reads it there,
+// and a script is not left waiting on a box nobody sees. Otherwise it is shown in
+// a box, and written to the console too when the program was started from one.
+// The program's name starts a line of its own; a box has it in its title.
+void Say(DWORD standardHandle, const std::wstring& text, UINT icon, bool named) {
+  const std::wstring line = (named ? std::wstring(kProgram) + L": " : std::wstring()) + text + L"\r\n";
+  HANDLE handle = GetStdHandle(standardHandle);
+  const DWORD type = (handle && handle != INVALID_HANDLE_VALUE) ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
   DWORD written = 0;
   if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string utf8(size > 0 ? size - 1 : 0, '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, utf8.data(), size, nullptr, nullptr);
-    WriteFile(err, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
     return;
   }
   if (type == FILE_TYPE_CHAR || AttachConsole(ATTACH_PARENT_PROCESS)) {
@@ -146,8 +169,12 @@ void Report(const std::wstring& text) {
       CloseHandle(console);
     }
   }
-  MessageBoxW(nullptr, text.c_str(), kProgram, MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, text.c_str(), kProgram, MB_OK | icon);
 }
+
+void Report(const std::wstring& problem) { Say(STD_ERROR_HANDLE, problem, MB_ICONERROR, true); }
+
+bool IsHelp(const std::wstring& argument) { return argument == L"--help" || argument == L"-h"; }
 
 bool ParseInteger(const wchar_t* text, int* value) {
   wchar_t* end = nullptr;
@@ -172,8 +199,11 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
   int i = 1;
   if (i < argc && std::wstring(argv[i]) == L"--report-gdi-objects") ++i;  // gdi_report.h
   if (i >= argc) {
-    *problem = L"usage: zipgfx-view ARCHIVE [--background TYPE C1 C2] "
-               L"[ENTRY [X Y] [--transparent | --key COLOUR] [--scale N] [--clip X Y W H]]...";
+    *problem = kUsage;
+    return false;
+  }
+  if (argv[i][0] == L'-') {
+    *problem = std::wstring(L"unknown option ") + argv[i] + L" (ARCHIVE comes first)";
     return false;
   }
   view->path = argv[i++];
@@ -200,6 +230,9 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
     } else if (pictureOption && !last) {
       *problem = option + L" must follow an ENTRY";
       return false;
+    } else if ((option == L"--transparent" || option == L"--key") && last->key != Picture::kOpaque) {
+      *problem = L"one ENTRY takes one of --transparent and --key";
+      return false;
     } else if (option == L"--transparent") {
       last->key = Picture::kCornerKey;
     } else if (option == L"--key") {
@@ -219,6 +252,9 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
         return false;
       }
       last->clipped = true;
+    } else if (option[0] == L'-') {
+      *problem = L"unknown option " + option;
+      return false;
     } else {
       // An entry, and its position when two integers follow it.
       Picture picture;
@@ -229,7 +265,7 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
         picture.x = position[0];
         picture.y = position[1];
       }
-      view->pictures.push_back(picture);
+      view->pictures.push_back(std::move(picture));
     }
   }
   return true;
@@ -237,13 +273,13 @@ bool ParseCommandLine(int argc, wchar_t** argv, View* view, std::wstring* proble
 
 // Opens the archive and loads every bitmap; on failure the message says which.
 bool LoadView(View* view, std::wstring* problem) {
-  view->archive = OpenZipFile(view->path.c_str());
+  view->archive = zipgfx::OpenArchive(view->path);
   if (!view->archive) {
     *problem = L"cannot open archive " + view->path;
     return false;
   }
   for (Picture& picture : view->pictures) {
-    picture.bitmap = UnzipBitmap(view->archive, picture.entry.c_str(), &picture.width, &picture.height, TRUE);
+    picture.bitmap = zipgfx::LoadBitmapEntry(view->archive, picture.entry);
     if (!picture.bitmap) {
       *problem = L"cannot load " + picture.entry + L" from archive " + view->path + L" as a bitmap";
       return false;
@@ -260,8 +296,8 @@ SIZE LayOut(View* view) {
   long long width = 320;
   long long height = 240;
   for (Picture& picture : view->pictures) {
-    const long long w = static_cast<long long>(picture.width) * picture.scale;
-    const long long h = static_cast<long long>(picture.height) * picture.scale;
+    const long long w = static_cast<long long>(picture.bitmap.EvenWidth()) * picture.scale;
+    const long long h = static_cast<long long>(picture.bitmap.Height()) * picture.scale;
     if (!picture.placed) {
       picture.x = static_cast<int>(std::min(nextX, kLargest));
       picture.y = kMargin;
@@ -276,6 +312,13 @@ SIZE LayOut(View* view) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  for (int i = 1; i < __argc; ++i) {
+    if (IsHelp(__wargv[i])) {
+      Say(STD_OUTPUT_HANDLE, std::wstring(kUsage) + L"\r\n       zipgfx-view --help\r\n" + kHelp, MB_ICONINFORMATION,
+          false);
+      return 0;
+    }
+  }
   GdiReport report(__argc > 1 && std::wstring(__wargv[1]) == L"--report-gdi-objects");
   View view;
   std::wstring problem;

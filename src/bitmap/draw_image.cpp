@@ -1,14 +1,20 @@
 #include "bitmap/draw_image.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "gdi/gdi_objects.h"
 
 namespace zipgfx {
 namespace {
 
-// The right and bottom edge of a clip rectangle. The sum wraps as 32-bit
-// arithmetic does instead of overflowing.
+// The right or bottom edge of a clip rectangle. The sum is taken in 64 bits and
+// held to the int range: an edge past it means "as far as coordinates go", where a
+// sum that wrapped round would put the region on the other side of the origin and
+// let the picture be drawn where the host asked for it not to be.
 int EndOf(int origin, int size) {
-  return static_cast<int>(static_cast<unsigned>(origin) + static_cast<unsigned>(size));
+  const long long end = static_cast<long long>(origin) + size;
+  return static_cast<int>(std::clamp<long long>(end, INT_MIN, INT_MAX));
 }
 
 // Copies from the memory context, which holds the bitmap, onto the target. A copy

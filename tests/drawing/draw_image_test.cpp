@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -110,6 +112,18 @@ struct Box {
   int x, y, width, height;
   bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
 };
+
+// Whether p lies between origin and origin + size, which a region made of them
+// puts in order. The far edge is the true sum held to the int range, so a clip
+// that reaches past it reaches to the end of the coordinates on that side.
+bool WithinClip(int p, int origin, int size) {
+  const long long end = std::clamp<long long>(static_cast<long long>(origin) + size, INT_MIN, INT_MAX);
+  return p >= std::min<long long>(origin, end) && p < std::max<long long>(origin, end);
+}
+
+bool ClipContains(const Box& clip, int x, int y) {
+  return WithinClip(x, clip.x, clip.width) && WithinClip(y, clip.y, clip.height);
+}
 
 enum class Key { kNone, kTopLeft, kGiven };
 
@@ -233,6 +247,25 @@ const Case kCases[] = {
                                             16, {}, kPixels, kTargetDc},
     {"ZeroWidthClip",                       {5, 4, 8, 6},    kWholeBitmap,  {7, 5, 0, 4},   kGreenKey,
                                             16, {}, kPixels, kTargetDc},
+    // The platform puts the corners of a clip of negative size in order.
+    {"ClipOfNegativeSize",                  {5, 4, 16, 12},  kWholeBitmap,  {16, 11, -7, -5}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    // Edges past the int range: one beyond its top reaches to the right or bottom
+    // end of the coordinates, one beyond its bottom to the left or top end. An
+    // edge that wrapped round would put the clip on the other side of its origin.
+    {"ClipRightEdgePastTheIntRange",        {5, 4, 16, 12},  kWholeBitmap,  {9, 6, INT_MAX, 5}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ClipBottomEdgePastTheIntRange",       {5, 4, 16, 12},  kWholeBitmap,  {9, 6, 7, INT_MAX}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ClipBothEdgesPastTheIntRange",        {5, 4, 16, 12},  kWholeBitmap,  {9, 6, INT_MAX, INT_MAX}, kGreenKey,
+                                            32, {}, kPixels, kTargetDc},
+    {"ClipLeftEdgePastTheIntRange",         {5, 4, 16, 12},  kWholeBitmap,  {-1, 6, INT_MIN, 5}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    {"ClipTopEdgePastTheIntRange",          {5, 4, 16, 12},  kWholeBitmap,  {9, -1, 7, INT_MIN}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
+    // Size INT_MIN from a positive origin stays in range: from the origin leftwards.
+    {"ClipOfTheLeastSizeFromAPositiveOrigin", {5, 4, 16, 12}, kWholeBitmap, {12, 6, INT_MIN, 5}, kGreenKey,
+                                            16, {}, kPixels, kTargetDc},
     // Clip exports replace the target's clip region; the others draw inside it.
     {"TargetHadAClipRegion",                {5, 4, 8, 6},    kWholeBitmap,  {8, 0, 32, 30}, kGreenKey,
                                             16, Box{0, 0, 9, 30}, kPixels, kTargetDc},
@@ -259,7 +292,7 @@ std::uint32_t ExpectedPixel(const Export& e, const Case& c, int x, int y) {
   const std::uint32_t background = Background(x, y, c.targetBits);
   const bool blocks = c.bitmap == BitmapArgument::kBlocks;
   if ((c.bitmap != BitmapArgument::kPixels && !blocks) || c.dc != DcArgument::kTarget) return background;
-  if (e.takesClip ? !c.clip.Contains(x, y) : c.earlierClip && !c.earlierClip->Contains(x, y)) return background;
+  if (e.takesClip ? !ClipContains(c.clip, x, y) : c.earlierClip && !c.earlierClip->Contains(x, y)) return background;
   if (!c.dest.Contains(x, y)) return background;
   // Nearest neighbour: the cases grow by whole factors, and shrink only within blocks.
   const int blockSize = blocks ? kBlockSize : 1;

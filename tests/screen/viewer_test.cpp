@@ -1,7 +1,8 @@
 // zipgfx-view.exe as a user starts it: its window shows the sample archive's badges
 // over the background, repaints after a resize and when it is uncovered, closes on
 // WM_CLOSE having released every graphics object, and reports a bad archive or entry
-// with status 1: on standard error when that is redirected, otherwise in a box.
+// with status 1: on standard error when that is redirected, otherwise in a box. A
+// wrong command line is status 2, and --help prints the usage with status 0.
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
@@ -16,8 +17,8 @@ namespace {
 using namespace zipgfx_screen;
 namespace sample = zipgfx::sample;
 
-// A running zipgfx-view.exe, its standard error in a temporary file, or with no
-// standard handles at all when capture is false.
+// A running zipgfx-view.exe, its standard output and error in temporary files, or
+// with no standard handles at all when capture is false.
 class Viewer {
  public:
   Viewer(const std::wstring& arguments, bool capture) {
@@ -28,7 +29,9 @@ class Viewer {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     if (capture) {
+      out_.Reset(zipgfx_test::CreateCaptureFile(L"viewer-out"));
       err_.Reset(zipgfx_test::CreateCaptureFile(L"viewer-err"));
+      startup.hStdOutput = out_.Get();
       startup.hStdError = err_.Get();
     }
     PROCESS_INFORMATION info{};
@@ -67,10 +70,8 @@ class Viewer {
     return code;
   }
 
-  std::string Err() const {
-    const zipgfx_test::Bytes text = zipgfx_test::ReadFromStart(err_.Get());
-    return std::string(text.begin(), text.end());
-  }
+  std::string Out() const { return Text(out_); }
+  std::string Err() const { return Text(err_); }
 
   bool Started() const { return process_.Valid(); }
 
@@ -80,6 +81,10 @@ class Viewer {
     const wchar_t* className;
     HWND found;
   };
+  static std::string Text(const zipgfx_test::KernelHandle& file) {
+    const zipgfx_test::Bytes text = zipgfx_test::ReadFromStart(file.Get());
+    return std::string(text.begin(), text.end());
+  }
   static BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
     auto* s = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
@@ -92,6 +97,7 @@ class Viewer {
     }
     return TRUE;
   }
+  zipgfx_test::KernelHandle out_;
   zipgfx_test::KernelHandle err_;
   zipgfx_test::KernelHandle process_;
   DWORD processId_ = 0;
@@ -264,6 +270,14 @@ const BadInput kBadInputs[] = {
     {"a clip with three values", L"missing.zip images/badge.bmp --clip 1 2 3", 2,
      "zipgfx-view: --clip needs X Y W H\r\n"},
     {"a key before any entry", L"missing.zip --key #FF00FF", 2, "zipgfx-view: --key must follow an ENTRY\r\n"},
+    {"--transparent and --key for one entry", L"missing.zip images/badge.bmp --transparent --key #FF00FF", 2,
+     "zipgfx-view: one ENTRY takes one of --transparent and --key\r\n"},
+    {"--key and --transparent for one entry", L"missing.zip images/badge.bmp --key #FF00FF --transparent", 2,
+     "zipgfx-view: one ENTRY takes one of --transparent and --key\r\n"},
+    {"an unknown option", L"missing.zip images/badge.bmp --frobnicate", 2,
+     "zipgfx-view: unknown option --frobnicate\r\n"},
+    {"an option in place of the archive", L"--scale 2 missing.zip", 2,
+     "zipgfx-view: unknown option --scale (ARCHIVE comes first)\r\n"},
 };
 
 TEST_F(ViewerProgram, ABadArchiveOrEntryIsReportedOnRedirectedStandardErrorWithStatus1AndAWrongLineWith2) {
@@ -272,6 +286,26 @@ TEST_F(ViewerProgram, ABadArchiveOrEntryIsReportedOnRedirectedStandardErrorWithS
     ASSERT_TRUE(viewer.Started());
     EXPECT_EQ(viewer.Wait(), bad.status) << bad.name << ": a box would have kept it waiting";
     EXPECT_EQ(viewer.Err(), bad.message) << bad.name;
+    EXPECT_EQ(viewer.Out(), "") << bad.name;
+  }
+}
+
+// --help and -h, wherever they stand, print the usage and what each option does to
+// redirected standard output, open nothing and end with status 0.
+TEST_F(ViewerProgram, HelpPrintsTheUsageOnStandardOutputWithStatus0) {
+  const std::wstring kHelpLines[] = {L"--help", L"-h", L"missing.zip images/badge.bmp --help",
+                                     L"--report-gdi-objects -h"};
+  for (const std::wstring& arguments : kHelpLines) {
+    const std::string name(arguments.begin(), arguments.end());
+    Viewer viewer(arguments, true);
+    ASSERT_TRUE(viewer.Started());
+    EXPECT_EQ(viewer.Wait(), 0u) << name;
+    const std::string out = viewer.Out();
+    EXPECT_EQ(out.rfind("usage: zipgfx-view ARCHIVE [--background TYPE C1 C2] ", 0), 0u) << name << ":\n" << out;
+    for (const char* option : {"--background", "--transparent", "--key", "--scale", "--clip", "--report-gdi-objects",
+                               "Exit status"})
+      EXPECT_NE(out.find(option), std::string::npos) << name << ": the help does not explain " << option;
+    EXPECT_EQ(viewer.Err(), "") << name;
   }
 }
 

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Usage: check_tree.sh TREE DEF_FILE
-# The installed package holds exactly the SDK's files, and its DLL exports exactly
-# the names of the module-definition file, imports only system DLLs and names its
-# symbols file in a debug link.
+# The installed package holds exactly the SDK's files; every link of its documents
+# leads to a file of the package (and a heading of it, for a link with a #part); its
+# DLL exports exactly the names of the module-definition file, imports only system
+# DLLs and names its symbols file in a debug link.
 set -eu
 tree=$1 def=$2
 status=0
@@ -11,6 +12,7 @@ expected=$(cat <<'LIST'
 bin/zipgfx.dll
 bin/zipgfx.exe
 include/zipgfx.h
+include/zipgfx.hpp
 lib/cmake/zipgfx/zipgfx-config-version.cmake
 lib/cmake/zipgfx/zipgfx-config.cmake
 lib/libzipgfx.dll.a
@@ -19,6 +21,7 @@ lib/zipgfx.lib
 share/doc/zipgfx/LICENSE
 share/doc/zipgfx/README.md
 share/doc/zipgfx/api.md
+share/doc/zipgfx/demo.png
 share/doc/zipgfx/gradients/type-1.png
 share/doc/zipgfx/gradients/type-2.png
 share/doc/zipgfx/gradients/type-3.png
@@ -28,6 +31,8 @@ share/doc/zipgfx/gradients/type-6.png
 share/doc/zipgfx/gradients/type-7.png
 share/doc/zipgfx/gradients/type-8.png
 share/doc/zipgfx/gradients/type-9.png
+share/doc/zipgfx/zipgfx-program.md
+share/doc/zipgfx/zipgfx-view.png
 LIST
 )
 actual=$(cd "$tree" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
@@ -37,6 +42,37 @@ if [ "$actual" != "$expected" ]; then
   printf '%s\n' "$actual" | diff "$tree.expected" - || true
   status=1
 fi
+
+# The anchors of a Markdown file's headings, as the usual renderers make them:
+# lower case, punctuation dropped, spaces as hyphens.
+anchors() {
+  sed -n 's/^#\{1,6\} \{1,\}//p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+for document in "$tree"/share/doc/zipgfx/*.md; do
+  folder=$(dirname "$document")
+  for link in $(grep -o '\]([^)]*)' "$document" | sed 's/^](//; s/)$//' | LC_ALL=C sort -u); do
+    case "$link" in http://* | https://* | mailto:*) continue ;; esac
+    file=${link%%#*}
+    part=${link#"$file"}
+    part=${part#\#}
+    target=${file:+$folder/$file}
+    target=${target:-$document}
+    case "$file" in
+      /* | ../* | */../*)
+        echo "check_tree: $(basename "$document") links $link, outside the package"
+        status=1
+        continue
+        ;;
+    esac
+    if [ ! -f "$target" ]; then
+      echo "check_tree: $(basename "$document") links $link, which the package does not hold"
+      status=1
+    elif [ -n "$part" ] && ! anchors "$target" | grep -qxF "$part"; then
+      echo "check_tree: $(basename "$document") links $link, a heading $(basename "$target") does not have"
+      status=1
+    fi
+  done
+done
 
 dll=$tree/bin/zipgfx.dll
 exports=$(llvm-readobj --coff-exports "$dll" | sed -n 's/^ *Name: //p' | LC_ALL=C sort)

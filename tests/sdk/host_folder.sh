@@ -1,7 +1,8 @@
-# Sourced by the SDK tests: make_host_folder FOLDER TREE makes FOLDER what host.c
-# runs in: host.zip (readme.txt deflated by Info-ZIP, and a 24-bit BMP as
-# images/picture.bmp), readme.txt itself to compare with, and a copy of the
-# package's zipgfx.dll beside the program, as a host ships it.
+# Sourced by the SDK tests: make_host_folder FOLDER TREE makes FOLDER what the
+# hosts (host.c, host.cpp) run in: host.zip (readme.txt deflated by Info-ZIP, and a
+# 24-bit BMP as images/picture.bmp), a copy of it under a path longer than 259
+# characters, readme.txt itself to compare with, and a copy of the package's
+# zipgfx.dll beside the programs, as a host ships it.
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
 
 make_host_folder() {
@@ -11,4 +12,7 @@ make_host_folder() {
   rm -f "$1/host.zip"
   (cd "$1/content" && zip -q -X -9 ../host.zip readme.txt images/picture.bmp)
   cp "$1/content/readme.txt" "$2/bin/zipgfx.dll" "$1/"
+  long="$1/long/$(printf 'a%.0s' $(seq 150))/$(printf 'b%.0s' $(seq 150))"
+  mkdir -p "$long"
+  cp "$1/host.zip" "$long/"
 }

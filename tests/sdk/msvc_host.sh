@@ -1,12 +1,15 @@
 #!/bin/sh
 # Usage: msvc_host.sh TREE WORK TARGET
-# Builds tests/consumer/host.c as Microsoft's toolchain builds a host: clang for
-# TARGET (i686-pc-windows-msvc or x86_64-pc-windows-msvc) and lld-link with its
-# default options, which on x86 include /SAFESEH, against the zipgfx.lib of the
-# installed package TREE; then runs it under wine beside the package's zipgfx.dll.
-# No Microsoft C runtime or SDK is at hand: the host has its own entry point and
-# declarations (consumer/msvc/windows.h), and kernel32 and gdi32 come through import
-# libraries made here from two small .def files.
+# Builds tests/consumer/host.c and host.cpp as Microsoft's toolchain builds a host:
+# clang for TARGET (i686-pc-windows-msvc or x86_64-pc-windows-msvc) and lld-link
+# with its default options, which on x86 include /SAFESEH, against the zipgfx.lib
+# of the installed package TREE; then runs both under wine beside the package's
+# zipgfx.dll. No Microsoft C runtime, C++ library or SDK is at hand: the hosts have
+# their own entry point and declarations (consumer/msvc/windows.h), host.cpp takes
+# what it and zipgfx.hpp use of <string_view> and <utility> from the stand-ins
+# there and is built without exceptions and run-time type information, which need
+# the runtime; kernel32 and gdi32 come through import libraries made here from two
+# small .def files.
 set -eu
 tree=$1 work=$2 target=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,9 +36,17 @@ done
 
 clang --target="$target" -O1 -ffreestanding -Wall -Wextra -Werror -DZIPGFX_HOST_NO_CRT \
   -I "$consumer/msvc" -I "$tree/include" -c "$consumer/host.c" -o "$work/host.obj"
-lld-link /nologo /out:"$work/host.exe" /entry:HostMain /subsystem:console /nodefaultlib \
-  "$work/host.obj" "$tree/lib/zipgfx.lib" "$work/kernel32.lib" "$work/gdi32.lib"
+clang++ --target="$target" -std=c++17 -O1 -ffreestanding -fno-exceptions -fno-rtti -nostdinc++ \
+  -Wall -Wextra -Werror -DZIPGFX_HOST_NO_CRT \
+  -I "$consumer/msvc" -I "$tree/include" -c "$consumer/host.cpp" -o "$work/host-cpp.obj"
+for host in host host-cpp; do
+  lld-link /nologo /out:"$work/$host.exe" /entry:HostMain /subsystem:console /nodefaultlib \
+    "$work/$host.obj" "$tree/lib/zipgfx.lib" "$work/kernel32.lib" "$work/gdi32.lib"
+done
 
 make_host_folder "$work" "$tree"
 cd "$work"
+echo "== C host"
 wine host.exe
+echo "== C++ host, zipgfx.hpp"
+wine host-cpp.exe
