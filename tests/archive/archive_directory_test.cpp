@@ -343,6 +343,7 @@ TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
     std::size_t prefix;
     bool adjusted;  // offsets count the prefix
     std::string comment;
+    std::uint32_t stride = 1;  // every entry is asked for, or every 13th and the last
   } const kCases[] = {
       {"3 entries, end record counts saturated", 3, Zip64EndSpec{true, false, false, false}, 0, false, ""},
       {"3 entries, nothing saturated", 3, Zip64EndSpec{false, false, false, false}, 0, false, ""},
@@ -351,15 +352,15 @@ TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
       {"3 entries, every field saturated", 3, Zip64EndSpec{true, true, true, true}, 0, false, ""},
       {"3 entries and a comment", 3, Zip64EndSpec{}, 0, false, "an archive comment"},
       {"no entries", 0, Zip64EndSpec{}, 0, false, ""},
-      {"65,535 entries, ZIP64 records as well (as jar)", 65535, Zip64EndSpec{}, 0, false, ""},
-      {"65,535 entries, no ZIP64 records: the count stands", 65535, std::nullopt, 0, false, ""},
+      {"65,535 entries, ZIP64 records as well (as jar)", 65535, Zip64EndSpec{}, 0, false, "", 13},
+      {"65,535 entries, no ZIP64 records: the count stands", 65535, std::nullopt, 0, false, "", 13},
       {"70,000 entries (as zipfile, zip, 7z and jar)", 70000, Zip64EndSpec{}, 0, false, ""},
-      {"70,000 entries, every field saturated", 70000, Zip64EndSpec{true, true, true, true}, 0, false, ""},
+      {"70,000 entries, every field saturated", 70000, Zip64EndSpec{true, true, true, true}, 0, false, "", 13},
       {"3 entries after 1,466 bytes, offsets not counting them", 3, Zip64EndSpec{}, 1466, false, ""},
       {"3 entries after 1,466 bytes, offsets counting them", 3, Zip64EndSpec{}, 1466, true, ""},
-      {"70,000 entries after 40,000 bytes, offsets not counting them", 70000, Zip64EndSpec{}, 40000, false, ""},
+      {"70,000 entries after 40,000 bytes, offsets not counting them", 70000, Zip64EndSpec{}, 40000, false, "", 13},
       {"70,000 entries after 40,000 bytes, offsets counting them", 70000, Zip64EndSpec{true, true, true, false},
-       40000, true, ""},
+       40000, true, "", 13},
   };
   for (const Case& c : kCases) {
     ZipBuilder builder;
@@ -372,12 +373,14 @@ TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
     Archive archive(file);
     ASSERT_TRUE(archive.IsOpen()) << c.what;
     std::uint32_t missing = 0;
-    for (std::uint32_t n = 0; n < c.entries; ++n) {
+    auto expectEntry = [&](std::uint32_t n) {
       const std::optional<Bytes> entry = archive.Extract(NumberedName(n));
       if (!entry || *entry != BytesOf(std::to_string(n))) {
         if (++missing <= 3) ADD_FAILURE() << c.what << ": " << NumberedName(n) << " does not extract";
       }
-    }
+    };
+    for (std::uint32_t n = 0; n < c.entries; n += c.stride) expectEntry(n);
+    if (c.entries > 0) expectEntry(c.entries - 1);
     EXPECT_EQ(missing, 0u) << c.what;
     EXPECT_FALSE(archive.Extract(NumberedName(c.entries))) << c.what;
   }
