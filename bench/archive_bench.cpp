@@ -207,7 +207,9 @@ struct NameSet {
 
 LPCWSTR AsWide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
 
-void ZipgfxOpen(benchmark::State& state, const std::string& archivePath) {
+// Open and index, then close; items are entries, so that archives of other sizes
+// compare per entry.
+void ZipgfxOpen(benchmark::State& state, const std::string& archivePath, std::uint32_t count) {
   const std::u16string path = Widen(archivePath);
   for (auto _ : state) {
     HZIPARCHIVE archive = OpenZipFile(AsWide(path));
@@ -217,6 +219,7 @@ void ZipgfxOpen(benchmark::State& state, const std::string& archivePath) {
     }
     CloseZipFile(archive);
   }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
 void LibzipOpen(benchmark::State& state, const std::string& archivePath) {
@@ -399,7 +402,9 @@ void RegisterArchiveBenchmarks(const Workloads& w) {
   const std::string allPath = w.SmallArchive(all), midPath = w.SmallArchive(mid), fewPath = w.SmallArchive(few);
   const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
   const std::string n = "/" + std::to_string(all);
-  ms(RegisterBenchmark(("open/zipgfx_OpenZipFile" + n).c_str(), ZipgfxOpen, allPath));
+  ms(RegisterBenchmark(("open/zipgfx_OpenZipFile" + n).c_str(), ZipgfxOpen, allPath, all));
+  ms(RegisterBenchmark(("open/zipgfx_OpenZipFile/" + std::to_string(kZip64Count)).c_str(), ZipgfxOpen,
+                       w.Zip64Archive(), kZip64Count));
   ms(RegisterBenchmark(("open/libzip_zip_open" + n).c_str(), LibzipOpen, allPath));
   ms(RegisterBenchmark(("lookup/zipgfx_any_case" + n).c_str(), ZipgfxLookup, allPath, all, false));
   ms(RegisterBenchmark(("lookup/zipgfx_missing" + n).c_str(), ZipgfxLookup, allPath, all, true));

@@ -145,6 +145,8 @@ void ZipWriter::Add(const std::string& name, const Bytes& data, bool deflate) {
   ++entries_;
 }
 
+void ZipWriter::SetZip64End() { builder_.SetZip64End({}); }
+
 bool ZipWriter::WriteTo(const std::string& path) const {
   const Bytes archive = builder_.Build();
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -181,6 +183,8 @@ std::string Workloads::SmallArchive(std::uint32_t count) const {
   return dir + "/small_" + std::to_string(count) + ".zip";
 }
 
+std::string Workloads::Zip64Archive() const { return dir + "/small_" + std::to_string(kZip64Count) + "_zip64.zip"; }
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -212,19 +216,21 @@ Workloads MakeWorkloads(const std::string& dir, bool reuse) {
   stat(workloads.deflatedArchive.c_str(), &info);
   workloads.deflatedSize = static_cast<std::uint32_t>(info.st_size);
 
-  // Every smaller archive holds the first entries of the largest, so the counts compare.
-  for (std::uint32_t count : kSmallCounts) {
-    if (reuse && Exists(workloads.SmallArchive(count))) continue;
+  // Every smaller archive holds the first entries of the largest, and the ZIP64 one
+  // those of the largest and more, so the counts compare.
+  auto makeSmall = [&](const std::string& path, std::uint32_t count, bool zip64) {
+    if (reuse && Exists(path)) return;
     ZipWriter small;
     for (std::uint32_t index = 0; index < count; ++index) {
       Random random(index);
       const std::size_t size = 64 + random.Below(1984);
       small.Add(SmallEntryName(index), MakeMixedData(size, 0x736D616C6C00 + index), true);
     }
-    if (!small.WriteTo(workloads.SmallArchive(count))) {
-      throw std::runtime_error("cannot write " + workloads.SmallArchive(count));
-    }
-  }
+    if (zip64) small.SetZip64End();
+    if (!small.WriteTo(path)) throw std::runtime_error("cannot write " + path);
+  };
+  for (std::uint32_t count : kSmallCounts) makeSmall(workloads.SmallArchive(count), count, false);
+  makeSmall(workloads.Zip64Archive(), kZip64Count, true);
   return workloads;
 }
 

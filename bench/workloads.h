@@ -43,6 +43,9 @@ class ZipWriter {
   // deflate: compress (level 6, as ZIP tools do) when that makes the entry smaller,
   // otherwise store it.
   void Add(const std::string& name, const Bytes& data, bool deflate);
+  // A ZIP64 end record and locator before the end record, whose counts are then 0xFFFF,
+  // as the tools write archives of more than 65,535 entries.
+  void SetZip64End();
   // The archive's bytes; false when it could not be written.
   bool WriteTo(const std::string& path) const;
   std::size_t EntryCount() const { return entries_; }
@@ -65,6 +68,7 @@ struct Workloads {
   std::string largeEntryName;
   std::uint32_t deflatedSize = 0;  // compressed size of the deflated entry
   std::string SmallArchive(std::uint32_t count) const;
+  std::string Zip64Archive() const;  // kZip64Count small entries, with a ZIP64 end record
   std::string dir;
 };
 
@@ -72,6 +76,9 @@ constexpr std::size_t kLargeSize = 64u << 20;
 // Entry counts of the small-entry archives: the most a ZIP without its 64-bit records
 // holds, and smaller ones for the peers that scan the directory for every name.
 constexpr std::uint32_t kSmallCounts[] = {65535, 8192, 1024};
+// Entries of the archive that only its ZIP64 end record counts: the first 65,535 are
+// those of the largest small archive.
+constexpr std::uint32_t kZip64Count = 70000;
 
 // Makes every workload in dir (created when missing). With reuse, files already there
 // are taken as they are (for profiling runs; a full run always makes them afresh).

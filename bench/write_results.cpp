@@ -45,6 +45,7 @@ struct Comparison {
   Goal goal;
   double bound;
   const char* remark;
+  bool perItem = false;  // compare the time per item (entry) rather than per run
 };
 
 // The ratios that matter, in the order of the table. Rows whose benchmarks did not run
@@ -69,6 +70,8 @@ const Comparison kComparisons[] = {
      "reused buffer: no first-touch faults"},
     {"65,535 small entries", "open/zipgfx_OpenZipFile/65535", "open/libzip_zip_open/65535", Goal::kAtMost, 0.1,
      "open and index: 10x faster"},
+    {"70,000 small entries (ZIP64)", "open/zipgfx_OpenZipFile/70000", "open/zipgfx_OpenZipFile/65535", Goal::kAtMost,
+     1.1, "open and index per entry: the ZIP64 end record's count against the end record's", true},
     {"65,535 small entries", "lookup/zipgfx_any_case/65535", "lookup/libzip_exact_case/65535", Goal::kAtMost, 1.5,
      "case-swapped names against libzip's exact-case hash"},
     {"65,535 small entries", "lookup/zipgfx_missing/65535", "lookup/zipgfx_any_case/65535", Goal::kAtMost, 1.0,
@@ -207,15 +210,18 @@ int main(int argc, char** argv) {
   std::cout << "## Results\n\n"
             << "Every figure is the median CPU time of " << repetitions
             << " repetitions (± their coefficient of variation); each ratio\n"
-            << "divides two medians of the same run. A goal \"< 1\" means ahead of the peer.\n\n"
+            << "divides two medians of the same run (of the time per entry where the row says \"per entry\").\n"
+            << "A goal \"< 1\" means ahead of the peer.\n\n"
             << "| workload | measured | median | against | its median | ratio | goal | met | what |\n"
             << "|---|---|---|---|---|---|---|---|---|\n";
   int missed = 0, met = 0;
   for (const Comparison& c : kComparisons) {
     const auto subject = figures.find(c.subject), baseline = figures.find(c.baseline);
     if (subject == figures.end() || baseline == figures.end()) continue;
-    const double ratio = ToNanoseconds(subject->second.cpu, subject->second.unit) /
-                         ToNanoseconds(baseline->second.cpu, baseline->second.unit);
+    const bool perItem = c.perItem && subject->second.items > 0 && baseline->second.items > 0;
+    const double ratio = perItem ? baseline->second.items / subject->second.items
+                                 : ToNanoseconds(subject->second.cpu, subject->second.unit) /
+                                       ToNanoseconds(baseline->second.cpu, baseline->second.unit);
     char ratioText[24], goalText[24];
     std::snprintf(ratioText, sizeof ratioText, ratio < 0.01 ? "%.4f" : ratio < 0.1 ? "%.3f" : "%.2f", ratio);
     std::string verdict = "";

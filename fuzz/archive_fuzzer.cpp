@@ -1,9 +1,10 @@
-// Arbitrary bytes as an archive file: open it, extract every indexed entry by its
-// name and by the name with its letter case swapped, walk ExtractNextFile to the end,
-// and close. Besides the sanitizers' own findings, an input fails when an extraction
-// hands out bytes that do not match the central header's size and CRC-32, when the
-// two spellings of a name give different results, when the iteration visits another
-// number of entries than the index holds, or when closing leaves anything open.
+// Arbitrary bytes as an archive file: open it, extract every indexed entry by each of
+// its keys (its name, and a second reading of it) and by the key with its letter case
+// swapped, walk ExtractNextFile to the end, and close. Besides the sanitizers' own
+// findings, an input fails when an extraction hands out bytes that do not match the
+// central header's size (with its ZIP64 extra field) and CRC-32, when the two spellings
+// of a key give different results, when the iteration visits another number of entries
+// than the index holds names, or when closing leaves anything open.
 #include <zipgfx.h>
 
 #include <zlib.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/extra_fields.h"
 #include "archive/name_index.h"
 #include "bitmap/unzip_bmp.h"
 #include "heap_file_mapping.h"
@@ -39,10 +41,17 @@ struct Extracted {
   DWORD size;
 };
 
-// A delivered entry is exactly the size and CRC-32 its central header states.
+// A delivered entry is exactly the size and CRC-32 its central header states. An indexed
+// header lies in the file with its name and extra field.
 void CheckDelivered(const Extracted& result, const INTERNAL_FILE_INFO* header) {
   if (result.bytes == nullptr) return;
-  if (result.size != header->uncompressedSize.Get()) __builtin_trap();
+  const std::uint8_t* extra =
+      reinterpret_cast<const std::uint8_t*>(header) + sizeof(INTERNAL_FILE_INFO) + header->fileNameLength.Get();
+  zipgfx::ENTRY_SIZES sizes;
+  if (!zipgfx::ResolveCentralSizes(*header, zipgfx::ByteReader(extra, header->extraFieldLength.Get()), &sizes)) {
+    __builtin_trap();
+  }
+  if (result.size != sizes.uncompressedSize) __builtin_trap();
   if (crc32(0, result.bytes, result.size) != header->crc32.Get()) __builtin_trap();
 }
 
@@ -67,11 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const NameIndex& index = object->GetNameIndex();
 
   std::vector<std::pair<WideString, const INTERNAL_FILE_INFO*>> entries;
+  std::size_t names = 0;
   NameIndex::Position position = index.IsEmpty() ? NameIndex::kEnd : index.Start();
   while (position != NameIndex::kEnd && entries.size() <= index.Count()) {
     WideString name;
     const INTERNAL_FILE_INFO* header = nullptr;
-    index.GetNext(&position, &name, &header);
+    NameIndex::KeyKind kind = NameIndex::KeyKind::kName;
+    index.GetNext(&position, &name, &header, &kind);
+    names += kind == NameIndex::KeyKind::kName;
     entries.emplace_back(std::move(name), header);
   }
   if (entries.size() != index.Count()) __builtin_trap();
@@ -88,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CloseFile(swapped.bytes);
   }
 
-  // The walk by position visits each indexed entry once, then stops without touching
-  // the name.
+  // The walk by position visits each entry indexed under a name once, then stops
+  // without touching the name.
   std::size_t visited = 0;
   for (BOOL restart = TRUE;; restart = FALSE) {
     WideString name;
@@ -99,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (bytes != nullptr) __builtin_trap();
       break;
     }
-    if (++visited > index.Count()) __builtin_trap();
+    if (++visited > names) __builtin_trap();
     delete[] bytes;
   }
-  if (visited != index.Count()) __builtin_trap();
+  if (visited != names) __builtin_trap();
 
   DWORD ignored = 0;
   if (UnzipFile(archive, nullptr, &ignored) != nullptr) __builtin_trap();

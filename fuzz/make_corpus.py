@@ -3,9 +3,10 @@
     python3 fuzz/make_corpus.py
 - archive: small archives written by Python's zipfile and by Info-ZIP zip, covering
   the layouts the reader handles (stored and deflated entries, data descriptors,
-  UTF-8 names, Unicode Path fields, comments, bytes before the archive, folder
-  entries, names equal but for case), and copies (fixture-*) of a selection of the
-  archive test fixtures made by other tools;
+  UTF-8 names with and without their flag, Unicode Path fields, comments, bytes before
+  the archive, folder entries, names equal but for case, ZIP64 end records and extra
+  fields, which zipfile writes for small archives once its limits are lowered), and
+  copies (fixture-*) of a selection of the archive test fixtures made by other tools;
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
   rows, 8- and 32-bit data, long info headers with bfOffBits, biSizeImage set;
@@ -30,7 +31,9 @@ FIXTURES = os.path.join(HERE, "..", "tests", "fixtures")
 # encrypted entry, methods the reader refuses, a self-extractor's prefix.
 ARCHIVE_FIXTURES = ["7z-deflate.zip", "7z-aes.zip", "7z-lzma.zip", "bsdtar-deflate.zip",
                     "infozip-sfx-adjusted.zip", "infozip-sfx-unadjusted.zip", "infozip-stdin.zip",
-                    "infozip-utf8.zip", "infozip-zipcrypto.zip", "jar.jar", "python-unseekable.zip"]
+                    "infozip-utf8.zip", "infozip-zipcrypto.zip", "jar.jar", "python-unseekable.zip",
+                    "infozip-names.zip", "infozip-zip64.zip", "infozip-zip64-sfx-unadjusted.zip",
+                    "python-zip64-unseekable.zip"]
 OUT = os.path.join(CORPUS, "archive")
 STAMP = (2020, 1, 1, 0, 0, 0)
 TEXT = b"The quick brown fox jumps over the lazy dog. " * 12
@@ -80,6 +83,34 @@ def archive_of_infos(entries):
         for entry, data in entries:
             z.writestr(entry, data)
     return buffer.getvalue()
+
+
+def zip64_archive(entries, prefix=b""):
+    """The entries as zipfile writes them once an archive holds more than one entry
+    or more than 16 bytes in an entry or before the directory: a ZIP64 end record and
+    locator, and ZIP64 extra fields for the sizes and offsets beyond those limits."""
+    limits = zipfile.ZIP_FILECOUNT_LIMIT, zipfile.ZIP64_LIMIT
+    zipfile.ZIP_FILECOUNT_LIMIT, zipfile.ZIP64_LIMIT = 1, 16
+    try:
+        buffer = io.BytesIO()
+        buffer.write(prefix)
+        with zipfile.ZipFile(buffer, "a" if prefix else "w") as z:
+            for name, data, method in entries:
+                z.writestr(info(name, method), data)
+        return buffer.getvalue()
+    finally:
+        zipfile.ZIP_FILECOUNT_LIMIT, zipfile.ZIP64_LIMIT = limits
+
+
+def without_utf8_flag(data):
+    """The archive with flag bit 11 cleared in every local and central header."""
+    out = bytearray(data)
+    for signature, flags in ((b"PK\x03\x04", 6), (b"PK\x01\x02", 8)):
+        at = out.find(signature)
+        while at >= 0:
+            out[at + flags + 1] &= ~0x08 & 0xFF
+            at = out.find(signature, at + 4)
+    return bytes(out)
 
 
 def write(name, data):
@@ -221,6 +252,14 @@ def main():
     for name in ARCHIVE_FIXTURES:
         shutil.copyfile(os.path.join(FIXTURES, "archive", name), os.path.join(OUT, "fixture-" + name))
     info_zip("infozip_deflated.zip", {"dir/text.txt": TEXT, "dir/short": b"s"}, ["-9"])
+    small = [("a.txt", b"short", stored), ("b/text.txt", TEXT, deflated), ("c.bin", bytes(range(40)), stored)]
+    write("zip64.zip", zip64_archive(small))
+    write("zip64_prefix_adjusted.zip", zip64_archive(small, b"MZ" + b"\0" * 62))
+    write("zip64_prefix_unadjusted.zip", b"#!prefix\n" * 4 + zip64_archive(small))
+    # A name stored as UTF-8 without its flag, as Info-ZIP's zip stores names on Unix:
+    # zipfile flags it, so the flag is cleared in both headers.
+    write("utf8_unflagged.zip", without_utf8_flag(archive([("grüße/Ärger.txt", b"umlaut", stored),
+                                                           ("ascii.txt", b"a", stored)])))
 
 
 if __name__ == "__main__":

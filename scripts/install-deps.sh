@@ -15,7 +15,7 @@ for extra in "$@"; do
     test) ;;
     view) packages+=(imagemagick x11-utils) ;;
     bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev libdeflate-dev nlohmann-json3-dev) ;;
-    fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless) ;;
+    fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless unicode-data) ;;
     *) echo "install-deps.sh: unknown set '$extra'" >&2; exit 2 ;;
   esac
 done

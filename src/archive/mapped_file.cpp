@@ -10,8 +10,15 @@ bool MappedFile::Map(LPCWSTR path) {
                             FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr));
   }
   DWORD sizeHigh = 0;
-  if (file_.IsValid()) size_ = GetFileSize(file_.Get(), &sizeHigh);
-  if (size_ != 0 && size_ != INVALID_FILE_SIZE && sizeHigh == 0) {
+  if (file_.IsValid()) {
+    // INVALID_FILE_SIZE is both the failure mark and the low half of a real size, such
+    // as that of a file of 4,294,967,295 bytes: only the last-error value tells them
+    // apart. It is cleared first, in case a system leaves it as it was on success.
+    SetLastError(NO_ERROR);
+    size_ = GetFileSize(file_.Get(), &sizeHigh);
+    if (size_ == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) size_ = 0;
+  }
+  if (size_ != 0 && sizeHigh == 0) {
     mapping_.Reset(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
   }
   if (mapping_.IsValid()) {

@@ -13,6 +13,11 @@ namespace zipgfx {
 // too long for the 260-byte stage, or a failed conversion.
 bool DecodeEntryName(const std::uint8_t* name, std::uint32_t length, bool utf8, WideString* decoded);
 
+// True when the name's text (up to a NUL byte) holds a byte above 0x7F and is
+// well-formed UTF-8 throughout: no stray trail bytes, overlong forms, encoded
+// surrogates or code points beyond U+10FFFF. Text in an OEM code page rarely is.
+bool IsUtf8BeyondAscii(const std::uint8_t* name, std::uint32_t length);
+
 // The UTF-8 name of an Info-ZIP Unicode Path extra field, when extra holds one whose
 // CRC-32 matches the stored name bytes; null otherwise.
 const std::uint8_t* FindUnicodePathName(const ByteReader& extra, const std::uint8_t* storedName,

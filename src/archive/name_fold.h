@@ -1,15 +1,16 @@
 // The one letter-case fold applied to stored entry names and to requested names, so
-// that a look-up ignores case. It folds to lower case, by its own rules, so that both
-// builds and every Windows locale index the same keys.
+// that a look-up ignores case. It is Unicode's simple case folding (mostly to lower
+// case), from a table of its own, so that both builds and every Windows locale index
+// the same keys.
 #pragma once
 
 #include "archive/wide_string.h"
 
 namespace zipgfx {
 
-// Lower case of one UTF-16 unit: ASCII, Latin-1, Latin Extended-A and the regular
-// pairs of Extended-B and Extended Additional, Greek, Cyrillic, Armenian and the
-// full-width Latin letters. Everything else, surrogates included, stays as it is.
+// The fold of one UTF-16 unit: its simple or common case folding in Unicode's
+// CaseFolding.txt, and U+0130 (capital I with dot above) to i. Units without one,
+// surrogates included, stay as they are.
 WCHAR FoldNameCharacter(WCHAR c);
 
 // Folds every unit of a name in place.

@@ -39,18 +39,22 @@ bool NameIndex::KeyEquals(const Node& node, const WCHAR* key, std::size_t length
   return node.keyLength == length && std::equal(key, key + length, keys_.data() + node.keyOffset);
 }
 
-void NameIndex::Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value) {
-  if (bucketCount_ == 0) return;
+void NameIndex::Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value, KeyKind kind) {
+  if (bucketCount_ == 0 || length > UINT16_MAX) return;
   if (buckets_.empty()) buckets_.assign(bucketCount_, kEnd);
   std::uint32_t hash = HashKey(key, length);
   Position* link = &buckets_[hash % bucketCount_];
   for (Position at = *link; at != kEnd; at = nodes_[at].next) {
-    if (nodes_[at].hash == hash && KeyEquals(nodes_[at], key, length)) {
-      nodes_[at].value = value;
+    Node& node = nodes_[at];
+    if (node.hash == hash && KeyEquals(node, key, length)) {
+      if (kind == KeyKind::kName || node.kind == KeyKind::kSecondReading) {
+        node.value = value;
+        node.kind = kind;
+      }
       return;
     }
   }
-  Node node{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(length), hash, *link, value};
+  Node node{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint16_t>(length), kind, hash, *link, value};
   keys_.insert(keys_.end(), key, key + length);
   nodes_.push_back(node);
   *link = static_cast<Position>(nodes_.size() - 1);
@@ -74,7 +78,7 @@ NameIndex::Position NameIndex::FirstNodeFrom(std::uint32_t bucket) const {
 
 NameIndex::Position NameIndex::Start() const { return FirstNodeFrom(0); }
 
-void NameIndex::GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value) const {
+void NameIndex::GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value, KeyKind* kind) const {
   if (*position == kEnd || *position >= nodes_.size()) {
     *position = kEnd;
     return;
@@ -82,6 +86,7 @@ void NameIndex::GetNext(Position* position, WideString* key, const INTERNAL_FILE
   const Node& node = nodes_[*position];
   key->assign(keys_.data() + node.keyOffset, node.keyLength);
   *value = node.value;
+  if (kind != nullptr) *kind = node.kind;
   *position = node.next != kEnd ? node.next : FirstNodeFrom(node.hash % bucketCount_ + 1);
 }
 

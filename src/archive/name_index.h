@@ -1,6 +1,8 @@
 // The name index: folded entry name -> that entry's central file header in the view.
 // A chained hash table whose bucket count is set once, before the first insertion, so
 // that it never re-hashes; the keys live in one arena, the headers are not copied.
+// An entry may have a second key, a second reading of its stored name, which finds it
+// only where no entry has that key as its own name.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,15 @@ class NameIndex {
   static constexpr Position kEnd = UINT32_MAX;
   static constexpr std::uint32_t kDefaultBucketCount = 17;
 
+  // What a key is to its entry. A later key equal to an earlier one replaces its value,
+  // so that the last of several entries whose names fold alike is found; but a second
+  // reading never replaces an entry's own name, so that adding second readings changes
+  // nothing that the names themselves find.
+  enum class KeyKind : std::uint16_t {
+    kName,           // the name as the archive gives it
+    kSecondReading,  // another decoding of the same stored bytes
+  };
+
   // Sets the bucket count; only while the index is empty. A count of 0 makes an
   // index that stays empty.
   void SetBucketCount(std::uint32_t count);
@@ -28,25 +39,30 @@ class NameIndex {
   // announces its size allocates the index once instead of growing it step by step.
   void Reserve(std::size_t entries, std::size_t keyUnits);
 
-  // Enters key (already folded) with value, replacing the value of an equal key.
-  void Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value);
+  // Enters key (already folded) with value, replacing the value of an equal key as
+  // KeyKind says. Keys of more than 65,535 units are not entered (entry names have at
+  // most 259).
+  void Insert(const WCHAR* key, std::size_t length, const INTERNAL_FILE_INFO* value, KeyKind kind = KeyKind::kName);
   // The value of key (already folded), or null.
   const INTERNAL_FILE_INFO* Find(const WCHAR* key, std::size_t length) const;
 
   bool IsEmpty() const { return nodes_.empty(); }
   std::size_t Count() const { return nodes_.size(); }
 
-  // Iteration bucket by bucket: Start() gives the first entry (kEnd when empty);
-  // GetNext gives the entry at position and moves position to the one after it.
+  // Iteration bucket by bucket, over every key: Start() gives the first (kEnd when
+  // empty); GetNext gives the key at position, its value and (when kind is given) its
+  // kind, and moves position to the one after it.
   Position Start() const;
-  void GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value) const;
+  void GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value,
+               KeyKind* kind = nullptr) const;
 
   void RemoveAll();
 
  private:
   struct Node {
     std::uint32_t keyOffset;
-    std::uint32_t keyLength;
+    std::uint16_t keyLength;
+    KeyKind kind;
     std::uint32_t hash;
     Position next;  // the next node of the same bucket
     const INTERNAL_FILE_INFO* value;

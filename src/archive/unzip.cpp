@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "archive/end_records.h"
 #include "archive/name_decode.h"
 #include "archive/name_fold.h"
 
@@ -46,32 +47,54 @@ CUnzip::EndRecordSearch CUnzip::FindEndRecord() const {
 }
 
 bool CUnzip::ReadEndRecord(std::uint32_t position) {
-  const END_RECORD* record = View().RecordAt<END_RECORD>(position);
+  const ByteReader view = View();
+  const END_RECORD* record = view.RecordAt<END_RECORD>(position);
   if (record == nullptr) return false;
-  // Single-disk archives only.
   const std::uint16_t entriesOnDisk = record->entriesOnDisk.Get();
-  if (record->totalEntries.Get() != entriesOnDisk || record->directoryDisk.Get() != 0 ||
-      record->diskNumber.Get() != 0) {
-    return false;
+  DirectoryPlace directory;
+  directory.entries = record->totalEntries.Get();
+  directory.size = record->directorySize.Get();
+  directory.offset = record->directoryOffset.Get();
+  directory.end = position;
+  // Single-disk archives only. With a ZIP64 end record its own fields count, and the
+  // end record's may be saturated.
+  switch (ReadZip64EndRecord(view, position, &directory)) {
+    case Zip64EndRecord::kRefused:
+      return false;
+    case Zip64EndRecord::kRead:
+      if ((record->diskNumber.Get() != 0 && record->diskNumber.Get() != kSaturated16) ||
+          (record->directoryDisk.Get() != 0 && record->directoryDisk.Get() != kSaturated16)) {
+        return false;
+      }
+      break;
+    case Zip64EndRecord::kAbsent:
+      // Counts of 0xFFFF and sizes or offsets of 0xFFFFFFFF without a ZIP64 record are
+      // taken as they stand: 65,535 entries fit in the end record.
+      if (directory.entries != entriesOnDisk || record->directoryDisk.Get() != 0 || record->diskNumber.Get() != 0) {
+        return false;
+      }
+      break;
   }
   state_.entriesOnDisk = entriesOnDisk;
-  state_.directorySize = record->directorySize.Get();
-  state_.directoryOffset = record->directoryOffset.Get();
+  state_.entryCount = directory.entries;
+  state_.directorySize = directory.size;
+  state_.directoryOffset = directory.offset;
   state_.commentLength = record->commentLength.Get();
 
-  // Whatever stands between the directory's end and the record is taken for bytes put
-  // in front of the archive; at full width, so that any prefix below 4 GiB counts.
+  // Whatever stands between the directory's end and the record after it (the ZIP64 end
+  // record, or the end record) is taken for bytes put in front of the archive; at full
+  // width, so that any prefix below 4 GiB counts.
   std::uint32_t directoryEnd;
-  if (!CheckedAdd(state_.directoryOffset, state_.directorySize, &directoryEnd) || directoryEnd > position) {
-    return false;
-  }
-  state_.prefix = position - directoryEnd;
+  if (!CheckedAdd(directory.offset, directory.size, &directoryEnd) || directoryEnd > directory.end) return false;
+  state_.prefix = directory.end - directoryEnd;
   return true;
 }
 
 void CUnzip::IndexDirectory() {
-  const std::uint32_t totalEntries = state_.entriesOnDisk;  // equal to the total
-  nameIndex_.SetBucketCount(6u * totalEntries / 5u);
+  const std::uint32_t totalEntries = state_.entryCount;
+  // At most 93 million headers fit in a directory below 4 GiB, so 6 times as many
+  // still fit in 32 bits.
+  nameIndex_.SetBucketCount(static_cast<std::uint32_t>(std::uint64_t{6} * totalEntries / 5u));
   // directoryOffset + prefix <= the end record's position, so the walk starts inside
   // the file.
   std::uint32_t offset = state_.directoryOffset + state_.prefix;
@@ -112,20 +135,32 @@ std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) 
 
   if (header->signature.Get() != kCentralHeaderSignature || nameLength == 0) return length;
   const std::uint8_t* name = reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize;
-  const bool utf8 = (header->flags.Get() & kUtf8NameFlag) != 0;
-  bool decoded = false;
-  if (!utf8) {
-    // Tools that store UTF-8 names without the flag say so in a Unicode Path field.
-    std::uint32_t unicodeLength = 0;
-    const std::uint8_t* unicodeName =
-        FindUnicodePathName(ByteReader(name + nameLength, extraLength), name, nameLength, &unicodeLength);
-    if (unicodeName != nullptr) decoded = DecodeEntryName(unicodeName, unicodeLength, true, key);
+  if ((header->flags.Get() & kUtf8NameFlag) != 0) {
+    if (DecodeEntryName(name, nameLength, true, key)) InsertKey(key, header, NameIndex::KeyKind::kName);
+    return length;
   }
-  if (!decoded) decoded = DecodeEntryName(name, nameLength, utf8, key);
-  if (!decoded) return length;
-  FoldName(key);
-  nameIndex_.Insert(key->data(), key->size(), header);
+  // Tools that store names in another encoding may give the UTF-8 form in a Unicode
+  // Path field; it is the name.
+  std::uint32_t unicodeLength = 0;
+  const std::uint8_t* unicodeName =
+      FindUnicodePathName(ByteReader(name + nameLength, extraLength), name, nameLength, &unicodeLength);
+  if (unicodeName != nullptr && DecodeEntryName(unicodeName, unicodeLength, true, key)) {
+    InsertKey(key, header, NameIndex::KeyKind::kName);
+    return length;
+  }
+  if (DecodeEntryName(name, nameLength, false, key)) InsertKey(key, header, NameIndex::KeyKind::kName);
+  // Others store UTF-8 without the flag (Info-ZIP's zip on Unix, in most locales): a
+  // name that reads as UTF-8 is found that way too, wherever no name of the archive
+  // reads so already. An ASCII name costs only the scan for a byte above 0x7F.
+  if (IsUtf8BeyondAscii(name, nameLength) && DecodeEntryName(name, nameLength, true, key)) {
+    InsertKey(key, header, NameIndex::KeyKind::kSecondReading);
+  }
   return length;
+}
+
+void CUnzip::InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind) {
+  FoldName(key);
+  nameIndex_.Insert(key->data(), key->size(), header, kind);
 }
 
 }  // namespace zipgfx

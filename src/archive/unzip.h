@@ -33,7 +33,8 @@ class CUnzip {
   virtual BYTE* ExtractFile(LPCWSTR name, DWORD* size);
   // The next entry in the name index's order (from the first when restart is non-zero);
   // name receives its folded name, and stays untouched once the iteration has ended. A
-  // position of the index without a header ends the iteration.
+  // position of the index without a header ends the iteration. An entry found also by a
+  // second reading of its name is visited once, under its name.
   virtual BYTE* ExtractNextFile(WideString* name, DWORD* size, BOOL restart);
 
   const NameIndex& GetNameIndex() const { return nameIndex_; }
@@ -58,9 +59,10 @@ class CUnzip {
 
   // The last end record signature in the searched range.
   EndRecordSearch FindEndRecord() const;
-  // Takes the directory's place and size from the end record at position into the
-  // archive state, with the prefix; false for an archive of several disks or a
-  // directory that would end after the record.
+  // Takes the directory's place, size and entry count from the end record at position,
+  // or from the ZIP64 end record before it, into the archive state, with the prefix;
+  // false for an archive of several disks, a ZIP64 record that does not hold up, or a
+  // directory that would end after the record that follows it.
   bool ReadEndRecord(std::uint32_t position);
   // Walks the central directory that the archive state describes into the name index.
   void IndexDirectory();
@@ -73,6 +75,8 @@ class CUnzip {
   // when the header, its name, extra field or comment would reach past the file's end.
   // key is scratch space, kept across the walk so that its storage is allocated once.
   std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
+  // Folds key and enters it for header.
+  void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
   // Extracts the entry whose central header is header (steps shared by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
 

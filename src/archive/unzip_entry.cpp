@@ -5,6 +5,7 @@
 #include <new>
 
 #include "archive/entry_crc.h"
+#include "archive/extra_fields.h"
 #include "archive/name_fold.h"
 #include "archive/unzip.h"
 
@@ -48,7 +49,7 @@ BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
   if (name != nullptr) folded = name;
   FoldName(&folded);
   *size = 0;
-  if (!IsMapped() || state_.entriesOnDisk == 0) return nullptr;
+  if (!IsMapped() || state_.entryCount == 0) return nullptr;
   const INTERNAL_FILE_INFO* header = nameIndex_.Find(folded.data(), folded.size());
   if (header == nullptr) return nullptr;
   return ExtractEntry(header, size);
@@ -58,9 +59,17 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
   *size = 0;
   if (restart) iteration_ = nameIndex_.IsEmpty() ? NameIndex::kEnd : nameIndex_.Start();
   if (iteration_ == NameIndex::kEnd || !IsMapped()) return nullptr;
+  // Each entry is visited once, under its name: second readings of names are passed
+  // over. The position moves on first, so that a failed entry does not stop the
+  // iteration.
+  WideString key;
   const INTERNAL_FILE_INFO* header = nullptr;
-  // The position moves on first, so that a failed entry does not stop the iteration.
-  nameIndex_.GetNext(&iteration_, name, &header);
+  NameIndex::KeyKind kind = NameIndex::KeyKind::kSecondReading;
+  while (kind == NameIndex::KeyKind::kSecondReading) {
+    if (iteration_ == NameIndex::kEnd) return nullptr;
+    nameIndex_.GetNext(&iteration_, &key, &header, &kind);
+  }
+  *name = std::move(key);
   if (header == nullptr) {
     iteration_ = NameIndex::kEnd;
     return nullptr;
@@ -70,16 +79,22 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
 
 BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
+  // The index holds only headers that lie in the view with their name, extra field and
+  // comment.
+  const std::uint8_t* extra = reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize +
+                              header->fileNameLength.Get();
+  state_.currentExtra = ByteReader(extra, header->extraFieldLength.Get());
   if (OpenCurrentEntry(&state_) != UNZIP_OK) return nullptr;
 
-  const std::uint32_t uncompressedSize = state_.currentEntry.uncompressedSize.Get();
+  // The sizes as the open entry took them, those of a ZIP64 extra field included.
+  const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
+  const std::uint32_t compressedSize = state_.openEntry->compressedLeft;
   // A count above INT32_MAX could not be told from a result code.
   if (uncompressedSize > INT32_MAX) {
     CloseCurrentEntry(&state_);
     return nullptr;
   }
-  if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), state_.currentEntry.compressedSize.Get(),
-                  uncompressedSize)) {
+  if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), compressedSize, uncompressedSize)) {
     // The read would fall short: fail as it would, without allocating a size that the
     // data cannot fill.
     *size = uncompressedSize;
@@ -131,10 +146,13 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
     if (initialised != Z_OK) return initialised;
     entry->streamInitialised = 1;
   }
-  entry->compressedLeft = current.compressedSize.Get();
-  entry->uncompressedLeft = current.uncompressedSize.Get();
-  // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
-  entry->fetchOffset = current.localHeaderOffset.Get() + state->prefix + kLocalHeaderSize + localLengths;
+  // CheckLocalHeader has resolved these already, and made sure that header, name, extra
+  // field and data lie in the file.
+  ENTRY_SIZES sizes;
+  ResolveCentralSizes(current, state->currentExtra, &sizes);
+  entry->compressedLeft = sizes.compressedSize;
+  entry->uncompressedLeft = sizes.uncompressedSize;
+  entry->fetchOffset = sizes.localHeaderOffset + state->prefix + kLocalHeaderSize + localLengths;
   entry->stream.avail_in = 0;
   state->openEntry = std::move(entry);
   return UNZIP_OK;
@@ -143,24 +161,37 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
 std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths) {
   *localLengths = 0;
   const INTERNAL_FILE_INFO& current = state->currentEntry;
+  // Sizes and offset with the values of the ZIP64 extra field where the header
+  // saturates them; those of 4 GiB or more refuse the entry.
+  ENTRY_SIZES central;
+  if (!ResolveCentralSizes(current, state->currentExtra, &central)) return UNZIP_BAD_HEADER;
   const ByteReader view = View();
   std::uint32_t offset;
-  if (!CheckedAdd(current.localHeaderOffset.Get(), state->prefix, &offset)) return UNZIP_BAD_HEADER;
+  if (!CheckedAdd(central.localHeaderOffset, state->prefix, &offset)) return UNZIP_BAD_HEADER;
   const LOCAL_FILE_HEADER* local = view.RecordAt<LOCAL_FILE_HEADER>(offset);
   if (local == nullptr) return UNZIP_BAD_HEADER;
   const std::uint16_t flags = local->flags.Get();
   const std::uint16_t nameLength = local->fileNameLength.Get();
-  *localLengths = std::uint32_t{nameLength} + local->extraFieldLength.Get();
+  const std::uint16_t extraLength = local->extraFieldLength.Get();
+  *localLengths = std::uint32_t{nameLength} + extraLength;
 
   const std::uint16_t centralMethod = current.compressionMethod.Get();
   if (local->signature.Get() != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
   if (local->compressionMethod.Get() != centralMethod) return UNZIP_BAD_HEADER;
   if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) return UNZIP_BAD_HEADER;
   // With a data descriptor the local CRC-32 and sizes may be zero; the central ones count.
+  // Otherwise both headers' sizes are compared as they resolve: a streaming writer
+  // may give them in a local ZIP64 field and plainly in the central header.
   if ((flags & kDataDescriptorFlag) == 0) {
     if (local->crc32.Get() != current.crc32.Get()) return UNZIP_BAD_HEADER;
-    if (local->compressedSize.Get() != current.compressedSize.Get()) return UNZIP_BAD_HEADER;
-    if (local->uncompressedSize.Get() != current.uncompressedSize.Get()) return UNZIP_BAD_HEADER;
+    // An extra field that passes the end of the file gives no values.
+    const std::uint8_t* localExtra = view.At(std::size_t{offset} + kLocalHeaderSize + nameLength, extraLength);
+    ENTRY_SIZES sizes;
+    if (!ResolveLocalSizes(*local, ByteReader(localExtra, localExtra != nullptr ? extraLength : 0), &sizes)) {
+      return UNZIP_BAD_HEADER;
+    }
+    if (sizes.compressedSize != central.compressedSize) return UNZIP_BAD_HEADER;
+    if (sizes.uncompressedSize != central.uncompressedSize) return UNZIP_BAD_HEADER;
   }
   if (nameLength != current.fileNameLength.Get()) return UNZIP_BAD_HEADER;
   // Encrypted data would be handed out as if it were plain.
@@ -168,7 +199,7 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
   // Name, extra field and data must lie inside the file.
   const std::uint32_t dataOffset = offset + kLocalHeaderSize;  // inside the file, so no overflow
   if (!view.Contains(dataOffset, *localLengths) ||
-      !view.Contains(std::size_t{dataOffset} + *localLengths, current.compressedSize.Get())) {
+      !view.Contains(std::size_t{dataOffset} + *localLengths, central.compressedSize)) {
     return UNZIP_BAD_HEADER;
   }
   return UNZIP_OK;

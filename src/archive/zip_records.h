@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "archive/byte_reader.h"
+
 namespace zipgfx {
 
 // End of central directory record: 22 bytes, then the archive comment.
@@ -15,6 +17,23 @@ constexpr std::uint32_t kEndRecordSize = 22;
 // The record must begin within the last 65,534 bytes, which leaves room for a comment
 // of up to 65,512 bytes.
 constexpr std::uint32_t kEndRecordSearchSpan = 65534;
+
+// ZIP64 end of central directory locator: 20 bytes just before the end record, giving
+// where the ZIP64 end record is. Writers add both when the end record's 16-bit counts
+// or 32-bit size and offset cannot hold the directory's (more than 65,535 entries).
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kZip64LocatorSize = 20;
+
+// ZIP64 end of central directory record: 56 bytes, then extensible data that nobody
+// but an encrypting writer uses. Its size field counts what follows that field.
+constexpr std::uint32_t kZip64EndRecordSignature = 0x06064b50;
+constexpr std::uint32_t kZip64EndRecordSize = 56;
+constexpr std::uint64_t kZip64EndRecordSizeField = kZip64EndRecordSize - 12;
+
+// End record fields with these values say "see the ZIP64 end record"; central and
+// local header fields with them "see the ZIP64 extra field".
+constexpr std::uint16_t kSaturated16 = 0xFFFF;
+constexpr std::uint32_t kSaturated32 = 0xFFFFFFFF;
 
 // Central file header: 46 bytes, then name, extra field and comment.
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -37,6 +56,11 @@ constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kUnicodePathExtraId = 0x7075;
 constexpr std::uint8_t kUnicodePathVersion = 1;
 
+// ZIP64 extended information extra field: 8-byte values of the header fields that are
+// saturated, and only of those, in this order: uncompressed size, compressed size,
+// local header offset (central headers only), then a 4-byte disk number.
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+
 // Names are staged with their terminating NUL in a buffer of this many bytes.
 constexpr std::uint32_t kNameBufferSize = 260;
 
@@ -56,6 +80,12 @@ struct LittleEndian32 {
   }
 };
 
+struct LittleEndian64 {
+  LittleEndian32 low;
+  LittleEndian32 high;
+  std::uint64_t Get() const { return std::uint64_t{high.Get()} << 32 | low.Get(); }
+};
+
 // The records below are byte for byte as stored and made only of byte arrays, so they
 // need no alignment: they are read in place through ByteReader::RecordAt, and the name
 // index can point into the view.
@@ -72,6 +102,30 @@ struct END_RECORD {
 };
 static_assert(sizeof(END_RECORD) == kEndRecordSize, "end record is 22 packed bytes");
 static_assert(alignof(END_RECORD) == 1, "end record needs no alignment");
+
+struct ZIP64_END_LOCATOR {
+  LittleEndian32 signature;
+  LittleEndian32 recordDisk;    // the disk on which the ZIP64 end record lies
+  LittleEndian64 recordOffset;  // from the start of the archive data
+  LittleEndian32 totalDisks;
+};
+static_assert(sizeof(ZIP64_END_LOCATOR) == kZip64LocatorSize, "ZIP64 locator is 20 packed bytes");
+static_assert(alignof(ZIP64_END_LOCATOR) == 1, "ZIP64 locator needs no alignment");
+
+struct ZIP64_END_RECORD {
+  LittleEndian32 signature;
+  LittleEndian64 recordSize;  // of the rest of the record, after this field
+  LittleEndian16 versionMadeBy;
+  LittleEndian16 versionNeeded;
+  LittleEndian32 diskNumber;
+  LittleEndian32 directoryDisk;
+  LittleEndian64 entriesOnDisk;
+  LittleEndian64 totalEntries;
+  LittleEndian64 directorySize;
+  LittleEndian64 directoryOffset;  // from the start of the archive data
+};
+static_assert(sizeof(ZIP64_END_RECORD) == kZip64EndRecordSize, "ZIP64 end record is 56 packed bytes");
+static_assert(alignof(ZIP64_END_RECORD) == 1, "ZIP64 end record needs no alignment");
 
 // The fixed part of a central file header.
 struct INTERNAL_FILE_INFO {
@@ -131,8 +185,16 @@ struct ReleaseEntryReadState {
 };
 using OpenEntry = std::unique_ptr<ENTRY_READ_STATE, ReleaseEntryReadState>;
 
+// An entry's sizes and local header offset as they are, with the saturated fields of
+// its header replaced by the values of its ZIP64 extra field.
+struct ENTRY_SIZES {
+  std::uint32_t compressedSize;
+  std::uint32_t uncompressedSize;
+  std::uint32_t localHeaderOffset;  // central headers only
+};
+
 struct ARCHIVE_STATE {
-  std::uint16_t entriesOnDisk;
+  std::uint16_t entriesOnDisk;  // as the end record has it: 0xFFFF when the ZIP64 record counts
   std::uint16_t commentLength;
   std::int32_t directoryReady;
   std::uint32_t directorySize;
@@ -142,6 +204,12 @@ struct ARCHIVE_STATE {
   // Bytes before the archive data (a program put in front of it); added to the
   // directory offset and to every local header offset.
   std::uint32_t prefix;
+  // Central headers in the directory: the end record's count, or the ZIP64 end
+  // record's when there is one.
+  std::uint32_t entryCount;
+  // The extra field of the current entry's central header, in the view; empty for a
+  // current entry copied from elsewhere.
+  ByteReader currentExtra;
 };
 
 // Results of the entry operations. zlib's negative codes pass through unchanged.

@@ -3,8 +3,8 @@
 // default locale), so that both builds decode names alike.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -30,14 +30,31 @@ const char16_t kCodePage437High[128] = {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
+// Where decoded units go: counted always, stored while there is room. No allocation,
+// as on Windows, so that a directory walk costs none per name.
+class WideSink {
+ public:
+  WideSink(LPWSTR target, std::size_t capacity) : target_(target), capacity_(capacity) {}
+  void Put(char16_t unit) {
+    if (count_ < capacity_) target_[count_] = unit;
+    ++count_;
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  LPWSTR target_;
+  std::size_t capacity_;
+  std::size_t count_ = 0;
+};
+
 // Decodes UTF-8 as Windows does without MB_ERR_INVALID_CHARS: each ill-formed
 // sequence becomes U+FFFD, and characters beyond the BMP become surrogate pairs.
-void DecodeUtf8(const unsigned char* text, std::size_t length, std::vector<char16_t>* out) {
+void DecodeUtf8(const unsigned char* text, std::size_t length, WideSink* out) {
   std::size_t i = 0;
   while (i < length) {
     unsigned char lead = text[i];
     if (lead < 0x80) {
-      out->push_back(lead);
+      out->Put(lead);
       ++i;
       continue;
     }
@@ -56,7 +73,7 @@ void DecodeUtf8(const unsigned char* text, std::size_t length, std::vector<char1
       if (lead == 0xF0) secondLow = 0x90;
       if (lead == 0xF4) secondHigh = 0x8F;
     } else {
-      out->push_back(kReplacementCharacter);
+      out->Put(kReplacementCharacter);
       ++i;
       continue;
     }
@@ -71,24 +88,24 @@ void DecodeUtf8(const unsigned char* text, std::size_t length, std::vector<char1
       code = (code << 6) | (text[next] & 0x3F);
     }
     if (!wellFormed || code < lowest) {
-      out->push_back(kReplacementCharacter);
+      out->Put(kReplacementCharacter);
       i = next;  // the maximal ill-formed part is replaced once
       continue;
     }
     if (code >= 0x10000) {
       code -= 0x10000;
-      out->push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      out->Put(static_cast<char16_t>(0xD800 + (code >> 10)));
+      out->Put(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
     } else {
-      out->push_back(static_cast<char16_t>(code));
+      out->Put(static_cast<char16_t>(code));
     }
     i = next;
   }
 }
 
-void DecodeCodePage437(const unsigned char* text, std::size_t length, std::vector<char16_t>* out) {
+void DecodeCodePage437(const unsigned char* text, std::size_t length, WideSink* out) {
   for (std::size_t i = 0; i < length; ++i) {
-    out->push_back(text[i] < 0x80 ? char16_t{text[i]} : kCodePage437High[text[i] - 0x80]);
+    out->Put(text[i] < 0x80 ? char16_t{text[i]} : kCodePage437High[text[i] - 0x80]);
   }
 }
 
@@ -104,18 +121,16 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLen
   // A length of -1 converts up to and including the terminating NUL.
   std::size_t length = sourceLength == -1 ? std::strlen(source) + 1 : static_cast<std::size_t>(sourceLength);
   const auto* bytes = reinterpret_cast<const unsigned char*>(source);
-  std::vector<char16_t> wide;
-  wide.reserve(length);
+  // A target length of 0 asks for the count alone.
+  WideSink wide(target, targetLength == 0 ? 0 : static_cast<std::size_t>(targetLength));
   if (codePage == CP_UTF8) {
     DecodeUtf8(bytes, length, &wide);
   } else {
     DecodeCodePage437(bytes, length, &wide);
   }
-  if (targetLength == 0) return static_cast<int>(wide.size());
-  if (wide.size() > static_cast<std::size_t>(targetLength)) {
+  if (targetLength != 0 && wide.Count() > static_cast<std::size_t>(targetLength)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  std::memcpy(target, wide.data(), wide.size() * sizeof(char16_t));
-  return static_cast<int>(wide.size());
+  return static_cast<int>(wide.Count());
 }

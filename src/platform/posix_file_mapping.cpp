@@ -149,6 +149,9 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     return INVALID_FILE_SIZE;
   }
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(handle->size >> 32);
+  // Like Windows: a size whose low half is the failure mark comes with NO_ERROR, which
+  // is how a caller tells it from a failure.
+  if (static_cast<DWORD>(handle->size) == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
   return static_cast<DWORD>(handle->size);
 }
 

@@ -53,6 +53,7 @@ typedef struct tagRECT {
 #define CP_UTF8 65001u
 
 #define ERROR_SUCCESS 0u
+#define NO_ERROR 0u
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/archive_handle.h"
 #include "support/test_files.h"
@@ -105,18 +109,96 @@ TEST(UnzipFile, FindsNamesWhateverTheirLetterCase) {
   EXPECT_FALSE(archive.Extract("Images/Logo.BMP "));
 }
 
-TEST(UnzipFile, DecodesNamesAsUtf8OnlyWithFlagBit11) {
+// A request and the entry it must find, by that entry's data; null: none.
+struct Request {
+  std::string name;
+  const char* expected;
+};
+
+void ExpectRequests(const Archive& archive, const std::string& what, const std::vector<Request>& requests) {
+  for (const Request& r : requests) {
+    if (r.expected == nullptr) {
+      EXPECT_FALSE(archive.Extract(r.name)) << what << ": " << r.name;
+    } else {
+      EXPECT_EQ(archive.Extract(r.name), BytesOf(r.expected)) << what << ": " << r.name;
+    }
+  }
+}
+
+// Without flag bit 11 a name is read in the OEM code page, as always; when its bytes
+// are UTF-8 beyond ASCII (as Info-ZIP's zip stores names on Unix), it is found by that
+// reading too. Bytes that are not well-formed UTF-8 give no second reading.
+TEST(UnzipFile, NamesWithoutFlagBit11AreFoundUnderTheirOemAndTheirUtf8Reading) {
   const std::string stored = "\xC3\xA9t\xC3\xA9.txt";  // "été.txt" in UTF-8
   ZipEntrySpec utf8 = Entry(stored, BytesOf("utf8"));
   utf8.flags = 0x0800;
-  ZipEntrySpec oem = Entry("oem/" + stored, BytesOf("oem"));
-  TempFile file(ZipBuilder().Add(utf8).Add(oem).Build());
+  TempFile file(ZipBuilder()
+                    .Add(utf8)
+                    .Add("oem/" + stored, BytesOf("oem"))
+                    .Add("cp437/\x82t\x82.txt", BytesOf("cp437"))  // "été.txt" in code page 437
+                    .Add("emoji/\xF0\x9F\x98\x80.txt", BytesOf("emoji"))  // U+1F600, beyond 16 bits
+                    .Add("overlong/\xC0\xA9.txt", BytesOf("overlong"))  // ")" in two bytes
+                    .Add("surrogate/\xED\xA0\x80.txt", BytesOf("surrogate"))  // U+D800
+                    .Add("cut/\xE2\x82.txt", BytesOf("cut"))  // two bytes of three
+                    .Add("plain/ascii.txt", BytesOf("ascii"))
+                    .Build());
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
-  EXPECT_EQ(archive.Extract("\xC3\x89T\xC3\x89.TXT"), BytesOf("utf8"));  // "ÉTÉ.TXT"
-  // Code page 437: 0xC3 is U+251C and 0xA9 is U+2310.
-  EXPECT_EQ(archive.Extract("oem/\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.txt"), BytesOf("oem"));
-  EXPECT_FALSE(archive.Extract("oem/" + stored));
+  ExpectRequests(archive, "readings", {
+      {"\xC3\x89T\xC3\x89.TXT", "utf8"},  // "ÉTÉ.TXT"
+      // Code page 437: 0xC3 is U+251C and 0xA9 is U+2310.
+      {"oem/\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.txt", "oem"},
+      {"oem/" + stored, "oem"},
+      {"OEM/\xC3\x89T\xC3\x89.TXT", "oem"},
+      {"cp437/" + stored, "cp437"},  // 0x82 is é in code page 437
+      {"emoji/\xF0\x9F\x98\x80.txt", "emoji"},
+      {"EMOJI/\xF0\x9F\x98\x80.TXT", "emoji"},
+      {"emoji/\xE2\x89\xA1\xC6\x92\xC3\xBF\xC3\x87.txt", "emoji"},  // its OEM reading
+      {"overlong/\xE2\x94\x94\xE2\x8C\x90.txt", "overlong"},  // OEM only
+      {"overlong/\xEF\xBF\xBD\xEF\xBF\xBD.txt", nullptr},
+      {"overlong/).txt", nullptr},
+      {"surrogate/\xEF\xBF\xBD.txt", nullptr},
+      {"cut/\xEF\xBF\xBD.txt", nullptr},
+      {"plain/ASCII.TXT", "ascii"},
+  });
+}
+
+// A second reading never takes a name away from the entry that has it, in whichever
+// order they come; between second readings, and between names, the last one counts.
+TEST(UnzipFile, ASecondReadingNeverDisplacesAnotherEntrysName) {
+  const std::string utf8Bytes = "\xC3\xA9.txt";                 // "é.txt"
+  const std::string oemReading = "\xE2\x94\x9C\xE2\x8C\x90.txt";  // what 437 makes of those bytes
+  ZipEntrySpec flagged = Entry(utf8Bytes, BytesOf("flagged"));
+  flagged.flags = 0x0800;
+  ZipEntrySpec flaggedBox = Entry(oemReading, BytesOf("flagged box"));
+  flaggedBox.flags = 0x0800;
+  const ZipEntrySpec unflagged = Entry(utf8Bytes, BytesOf("unflagged"));
+  const ZipEntrySpec unflaggedCapital = Entry("\xC3\x89.TXT", BytesOf("unflagged capital"));  // "É.TXT"
+  struct Case {
+    const char* what;
+    std::vector<ZipEntrySpec> entries;
+    std::vector<Request> requests;
+  } const kCases[] = {
+      {"a flagged name, then the same bytes unflagged", {flagged, unflagged},
+       {{utf8Bytes, "flagged"}, {oemReading, "unflagged"}}},
+      {"the unflagged bytes, then the flagged name", {unflagged, flagged},
+       {{utf8Bytes, "flagged"}, {oemReading, "unflagged"}}},
+      {"two unflagged names whose UTF-8 readings fold alike", {unflagged, unflaggedCapital},
+       {{utf8Bytes, "unflagged capital"}, {oemReading, "unflagged"}}},
+      // The OEM reading is the unflagged entry's name, and meets a name: the later wins.
+      {"a flagged name equal to the OEM reading, then the unflagged bytes", {flaggedBox, unflagged},
+       {{oemReading, "unflagged"}, {utf8Bytes, "unflagged"}}},
+      {"the unflagged bytes, then a flagged name equal to their OEM reading", {unflagged, flaggedBox},
+       {{oemReading, "flagged box"}, {utf8Bytes, "unflagged"}}},
+  };
+  for (const Case& c : kCases) {
+    ZipBuilder builder;
+    for (const ZipEntrySpec& entry : c.entries) builder.Add(entry);
+    TempFile file(builder.Build());
+    Archive archive(file);
+    ASSERT_TRUE(archive.IsOpen()) << c.what;
+    ExpectRequests(archive, c.what, c.requests);
+  }
 }
 
 TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
@@ -130,7 +212,10 @@ TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
   ZipEntrySpec flagged = Entry("c" + utf8, BytesOf("flagged"));
   flagged.flags = 0x0800;
   flagged.centralExtra = UnicodePathField("c" + utf8, "c-other.txt");
-  TempFile file(ZipBuilder().Add(matching).Add(stale).Add(flagged).Build());
+  // Stored bytes that read as UTF-8 too: the field's name wins over both readings.
+  ZipEntrySpec overUtf8 = Entry("d" + utf8, BytesOf("over utf-8"));
+  overUtf8.centralExtra = UnicodePathField("d" + utf8, "d-field.txt");
+  TempFile file(ZipBuilder().Add(matching).Add(stale).Add(flagged).Add(overUtf8).Build());
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
   struct Case {
@@ -143,6 +228,9 @@ TEST(UnzipFile, TakesTheNameOfAMatchingUnicodePathField) {
       {"c" + utf8, "flagged"},
       {"C\xC3\x89T\xC3\x89.TXT", "flagged"},  // "CÉTÉ.TXT"
       {"c-other.txt", nullptr},
+      {"d-field.txt", "over utf-8"},
+      {"d" + utf8, nullptr},
+      {"d\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.txt", nullptr},
   };
   for (const Case& c : kCases) {
     if (c.expected == nullptr) {
@@ -234,6 +322,67 @@ TEST(UnzipFile, ArchiveAfterAProgramExtractsWithOrWithoutAdjustedOffsets) {
     ASSERT_TRUE(archive.IsOpen()) << what;
     EXPECT_EQ(archive.Extract("setup/data.txt"), text) << what;
     EXPECT_EQ(archive.Extract("SETUP/STORED.BIN"), stored) << what;
+  }
+}
+
+std::string NumberedName(std::uint32_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Folder%02u/Entry-%05u.txt", n % 37, n);
+  return name;
+}
+
+// Archives with a ZIP64 end record and its locator before the end record, as the tools
+// write them for more than 65,535 entries: the entry count and the directory's size and
+// place come from the ZIP64 record, whatever the end record says, and its 76 bytes are
+// part of the archive, not of the bytes in front of it.
+TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
+  struct Case {
+    const char* what;
+    std::uint32_t entries;
+    std::optional<Zip64EndSpec> zip64;
+    std::size_t prefix;
+    bool adjusted;  // offsets count the prefix
+    std::string comment;
+    std::uint32_t stride = 1;  // every entry is asked for, or every 13th and the last
+  } const kCases[] = {
+      {"3 entries, end record counts saturated", 3, Zip64EndSpec{true, false, false, false}, 0, false, ""},
+      {"3 entries, nothing saturated", 3, Zip64EndSpec{false, false, false, false}, 0, false, ""},
+      {"3 entries, directory offset saturated (as zip -fz)", 3, Zip64EndSpec{false, false, true, false}, 0, false,
+       ""},
+      {"3 entries, every field saturated", 3, Zip64EndSpec{true, true, true, true}, 0, false, ""},
+      {"3 entries and a comment", 3, Zip64EndSpec{}, 0, false, "an archive comment"},
+      {"no entries", 0, Zip64EndSpec{}, 0, false, ""},
+      {"65,535 entries, ZIP64 records as well (as jar)", 65535, Zip64EndSpec{}, 0, false, "", 13},
+      {"65,535 entries, no ZIP64 records: the count stands", 65535, std::nullopt, 0, false, "", 13},
+      {"70,000 entries (as zipfile, zip, 7z and jar)", 70000, Zip64EndSpec{}, 0, false, ""},
+      {"70,000 entries, every field saturated", 70000, Zip64EndSpec{true, true, true, true}, 0, false, "", 13},
+      {"3 entries after 1,466 bytes, offsets not counting them", 3, Zip64EndSpec{}, 1466, false, ""},
+      {"3 entries after 1,466 bytes, offsets counting them", 3, Zip64EndSpec{}, 1466, true, ""},
+      {"70,000 entries after 40,000 bytes, offsets not counting them", 70000, Zip64EndSpec{}, 40000, false, "", 13},
+      {"70,000 entries after 40,000 bytes, offsets counting them", 70000, Zip64EndSpec{true, true, true, false},
+       40000, true, "", 13},
+  };
+  for (const Case& c : kCases) {
+    ZipBuilder builder;
+    for (std::uint32_t n = 0; n < c.entries; ++n) builder.Add(NumberedName(n), BytesOf(std::to_string(n)), 0);
+    if (c.zip64) builder.SetZip64End(*c.zip64);
+    // At least one byte in front, so that the end record of an empty archive is found.
+    if (c.prefix > 0 || c.entries == 0) builder.SetPrefix(MakeNoise(std::max<std::size_t>(c.prefix, 1), 4), c.adjusted);
+    builder.SetComment(c.comment);
+    TempFile file(builder.Build());
+    Archive archive(file);
+    ASSERT_TRUE(archive.IsOpen()) << c.what;
+    std::uint32_t missing = 0;
+    auto expectEntry = [&](std::uint32_t n) {
+      const std::optional<Bytes> entry = archive.Extract(NumberedName(n));
+      if (!entry || *entry != BytesOf(std::to_string(n))) {
+        if (++missing <= 3) ADD_FAILURE() << c.what << ": " << NumberedName(n) << " does not extract";
+      }
+    };
+    for (std::uint32_t n = 0; n < c.entries; n += c.stride) expectEntry(n);
+    if (c.entries > 0) expectEntry(c.entries - 1);
+    EXPECT_EQ(missing, 0u) << c.what;
+    EXPECT_FALSE(archive.Extract(NumberedName(c.entries))) << c.what;
   }
 }
 

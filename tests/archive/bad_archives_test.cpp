@@ -3,7 +3,9 @@
 // checks that with AddressSanitizer; the fuzz target of the archive goes further), and
 // leave the archive usable for its other entry, asking again giving the same result.
 // One table holds every lie with what it must give: most give null for the victim,
-// some are harmless (both entries extract), some refuse the archive.
+// some are harmless (both entries extract), some refuse the archive. Rows may start from
+// the same archive with bytes in front, with ZIP64 end records, or with the victim's
+// sizes and offset in ZIP64 extra fields.
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
@@ -38,9 +40,17 @@ struct Crafted {
   std::size_t local() const { return layout.localHeaderOffsets[1]; }
   std::size_t central() const { return layout.centralHeaderOffsets[1]; }
   std::size_t end() const { return layout.endRecordOffset; }
+  std::size_t zip64Record() const { return layout.zip64EndRecordOffset; }
+  std::size_t zip64Locator() const { return layout.zip64LocatorOffset; }
+  // The victim's ZIP64 extra fields: where the field begins, and its n-th value.
+  std::size_t centralZip64() const { return layout.centralZip64Offsets[1]; }
+  std::size_t localZip64() const { return layout.localZip64Offsets[1]; }
+  std::size_t centralZip64Value(int n) const { return centralZip64() + 4 + 8 * static_cast<std::size_t>(n); }
+  std::size_t localZip64Value(int n) const { return localZip64() + 4 + 8 * static_cast<std::size_t>(n); }
   std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
   void Set16(std::size_t at, std::uint32_t value) { Patch16(&bytes, at, static_cast<std::uint16_t>(value)); }
   void Set32(std::size_t at, std::uint32_t value) { Patch32(&bytes, at, value); }
+  void Set64(std::size_t at, std::uint64_t value) { Patch64(&bytes, at, value); }
   // A field changed in both headers, so that they still agree and the lie itself is
   // what the reader must survive.
   void SetBoth(std::size_t localField, std::size_t centralField, std::uint32_t value) {
@@ -53,14 +63,30 @@ struct Crafted {
   }
 };
 
-Crafted MakeArchive(std::uint16_t victimMethod, const Bytes& prefix = {}) {
+// The archive a row starts from.
+enum class Start {
+  kPlain,
+  kPrefixed,     // 100 bytes in front of the archive, offsets not counting them
+  kZip64End,     // a ZIP64 end record and locator, the end record's counts saturated
+  kZip64Fields,  // the victim's central sizes and offset, and its local sizes, in ZIP64 extra fields
+};
+
+Crafted MakeArchive(std::uint16_t victimMethod, Start start) {
   Crafted crafted;
+  ZipEntrySpec victim = Entry(kVictimName, VictimData(), victimMethod);
+  if (start == Start::kZip64Fields) {
+    victim.centralZip64 = kZip64Uncompressed | kZip64Compressed | kZip64LocalOffset;
+    victim.localZip64 = kZip64Uncompressed | kZip64Compressed;
+  }
   ZipBuilder builder;
-  builder.Add(kGoodName, GoodData(), 8).Add(kVictimName, VictimData(), victimMethod).SetComment("comment");
-  if (!prefix.empty()) builder.SetPrefix(prefix, false);
+  builder.Add(kGoodName, GoodData(), 8).Add(victim).SetComment("comment");
+  if (start == Start::kPrefixed) builder.SetPrefix(Bytes(100, 'p'), false);
+  if (start == Start::kZip64End) builder.SetZip64End({});
   crafted.bytes = builder.Build(&crafted.layout);
   return crafted;
 }
+
+constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
 
 // The victim's methods a row is tried with.
 enum Victims { kStored = 1, kDeflated = 2, kBoth = kStored | kDeflated };
@@ -72,7 +98,7 @@ struct Row {
   bool opens = true;
   bool victimExtracts = false;
   bool goodExtracts = true;
-  bool prefixed = false;  // 100 bytes in front of the archive, offsets not counting them
+  Start start = Start::kPlain;
   // What the victim's failed extraction must leave in *size, where a row says so.
   std::optional<DWORD> victimSize = std::nullopt;
 };
@@ -82,7 +108,7 @@ const Row kRows[] = {
     {"local header offset past the end", kBoth, [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, c->size() + 100); }},
     {"local header offset 0xFFFFFFFF", kBoth, [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, 0xFFFFFFFF); }},
     {"local header offset 0xFFFFFFFF with a prefix", kBoth,
-     [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, 0xFFFFFFFF); }, true, false, true, true},
+     [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, 0xFFFFFFFF); }, true, false, true, Start::kPrefixed},
     {"local header offset at the file size", kBoth, [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, c->size()); }},
     {"local header cut by the end of the file", kBoth,
      [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, c->size() - 10); }},
@@ -95,7 +121,7 @@ const Row kRows[] = {
      [](Crafted* c) { c->Set32(c->central() + kCentralLocalOffset, 0xFFFFFFF0u); }},
     // Compressed sizes, in both headers.
     {"compressed size past the end", kBoth, [](Crafted* c) { c->SetBoth(kLocalCompressed, kCentralCompressed, c->size()); },
-     true, false, true, false, 0},
+     true, false, true, Start::kPlain, 0},
     {"compressed size 0xFFFFFFFF", kBoth, [](Crafted* c) { c->SetBoth(kLocalCompressed, kCentralCompressed, 0xFFFFFFFF); }},
     {"compressed size one past the end of the file", kBoth,
      [](Crafted* c) {
@@ -226,6 +252,176 @@ const Row kRows[] = {
        c->Set16(c->end() + kEndCommentLength, 0xFFFF);
      },
      true, true},
+    // The ZIP64 end locator.
+    {"ZIP64 locator offset past the end", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->size()); }, false, false, false,
+     Start::kZip64End},
+    {"ZIP64 locator offset 4 GiB past the record", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->zip64Record() + k4GiB); }, false,
+     false, false, Start::kZip64End},
+    {"ZIP64 locator pointing at itself", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->zip64Locator()); }, false, false,
+     false, Start::kZip64End},
+    {"ZIP64 locator pointing at the end record", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->end()); }, false, false, false,
+     Start::kZip64End},
+    {"ZIP64 locator pointing at the directory", kDeflated,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->layout.centralDirectoryOffset); },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 locator pointing 0xFFFFFFFF", kDeflated,
+     [](Crafted* c) { c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, 0xFFFFFFFFu); }, false, false, false,
+     Start::kZip64End},
+    {"ZIP64 record on disk 1 by the locator", kBoth,
+     [](Crafted* c) { c->Set32(c->zip64Locator() + kZip64LocatorRecordDisk, 1); }, false, false, false,
+     Start::kZip64End},
+    {"ZIP64 locator counting 2 disks", kBoth,
+     [](Crafted* c) { c->Set32(c->zip64Locator() + kZip64LocatorTotalDisks, 2); }, false, false, false,
+     Start::kZip64End},
+    {"ZIP64 locator counting 0 disks (as some writers do)", kBoth,
+     [](Crafted* c) { c->Set32(c->zip64Locator() + kZip64LocatorTotalDisks, 0); }, true, true, true,
+     Start::kZip64End},
+    // The ZIP64 end record.
+    {"ZIP64 record signature", kBoth, [](Crafted* c) { c->Set32(c->zip64Record(), kEndRecordSignature); }, false,
+     false, false, Start::kZip64End},
+    {"ZIP64 record size field 2^64 - 1 (found where the locator says)", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64RecordSize, ~std::uint64_t{0}); }, true, true, true,
+     Start::kZip64End},
+    {"ZIP64 record of this disk 1", kBoth, [](Crafted* c) { c->Set32(c->zip64Record() + kZip64DiskNumber, 1); }, false,
+     false, false, Start::kZip64End},
+    {"ZIP64 directory on disk 1", kBoth, [](Crafted* c) { c->Set32(c->zip64Record() + kZip64DirectoryDisk, 1); },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 entries on this disk differ from the total", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64EntriesOnDisk, 1); }, false, false, false, Start::kZip64End},
+    {"ZIP64 entry counts 3 for 2 headers (more than the directory holds)", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64EntriesOnDisk, 3);
+       c->Set64(c->zip64Record() + kZip64TotalEntries, 3);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 entry counts 2^32 + 2", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64EntriesOnDisk, k4GiB + 2);
+       c->Set64(c->zip64Record() + kZip64TotalEntries, k4GiB + 2);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 entry counts 0xFFFFFFFF", kDeflated,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64EntriesOnDisk, 0xFFFFFFFFu);
+       c->Set64(c->zip64Record() + kZip64TotalEntries, 0xFFFFFFFFu);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 entry counts 1 for 2 headers", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64EntriesOnDisk, 1);
+       c->Set64(c->zip64Record() + kZip64TotalEntries, 1);
+     },
+     true, false, true, Start::kZip64End},
+    {"ZIP64 entry counts 0", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64EntriesOnDisk, 0);
+       c->Set64(c->zip64Record() + kZip64TotalEntries, 0);
+     },
+     true, false, false, Start::kZip64End},
+    {"ZIP64 directory size 4 GiB more", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64DirectorySize, Get64(c->bytes, c->zip64Record() + kZip64DirectorySize) + k4GiB);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 directory offset 4 GiB more", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64DirectoryOffset,
+                Get64(c->bytes, c->zip64Record() + kZip64DirectoryOffset) + k4GiB);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 directory past the record", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64DirectoryOffset, c->zip64Record() + 1); }, false, false,
+     false, Start::kZip64End},
+    {"ZIP64 directory offset one too low", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64DirectoryOffset, c->layout.centralDirectoryOffset - 1); },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 directory size one too small", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64DirectorySize, c->zip64Record() - c->layout.centralDirectoryOffset - 1);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 directory size 0xFFFFFFFF", kDeflated,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64DirectorySize, 0xFFFFFFFFu); }, false, false, false,
+     Start::kZip64End},
+    // The end record beside a ZIP64 end record: the ZIP64 record's values count.
+    {"end record counts 1 beside a ZIP64 record of 2", kBoth,
+     [](Crafted* c) {
+       c->Set16(c->end() + kEndEntriesOnDisk, 1);
+       c->Set16(c->end() + kEndTotalEntries, 1);
+     },
+     true, true, true, Start::kZip64End},
+    {"end record directory offset 0xFFFFFFFF beside a ZIP64 record", kBoth,
+     [](Crafted* c) { c->Set32(c->end() + kEndDirectoryOffset, 0xFFFFFFFF); }, true, true, true, Start::kZip64End},
+    {"end record directory size 0 beside a ZIP64 record", kBoth,
+     [](Crafted* c) { c->Set32(c->end() + kEndDirectorySize, 0); }, true, true, true, Start::kZip64End},
+    {"end record of disk 1 beside a ZIP64 record", kBoth, [](Crafted* c) { c->Set16(c->end() + 4, 1); }, false, false,
+     false, Start::kZip64End},
+    // The victim's ZIP64 extra fields.
+    {"ZIP64 central uncompressed size 4 GiB more", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(0), VictimSize() + k4GiB); }, true, false, true,
+     Start::kZip64Fields},
+    {"ZIP64 central compressed size 4 GiB more", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(1), Get64(c->bytes, c->centralZip64Value(1)) + k4GiB); }, true,
+     false, true, Start::kZip64Fields},
+    {"ZIP64 central local header offset 4 GiB more", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(2), c->local() + k4GiB); }, true, false, true,
+     Start::kZip64Fields},
+    {"ZIP64 central local header offset past the end", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(2), c->size()); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 central local header offset 0xFFFFFFFF", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(2), 0xFFFFFFFFu); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 central local header offset at the good entry's header", kBoth,
+     [](Crafted* c) { c->Set64(c->centralZip64Value(2), c->goodLocal()); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 central field too short for its three values", kBoth,
+     [](Crafted* c) { c->Set16(c->centralZip64() + 2, 16); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 central field length past the extra field", kBoth,
+     [](Crafted* c) { c->Set16(c->centralZip64() + 2, 0xFFFF); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 central field under another id", kBoth, [](Crafted* c) { c->Set16(c->centralZip64(), 0x0002); }, true,
+     false, true, Start::kZip64Fields},
+    {"ZIP64 central sizes swapped", kDeflated,
+     [](Crafted* c) {
+       const std::uint64_t uncompressed = Get64(c->bytes, c->centralZip64Value(0));
+       c->Set64(c->centralZip64Value(0), Get64(c->bytes, c->centralZip64Value(1)));
+       c->Set64(c->centralZip64Value(1), uncompressed);
+     },
+     true, false, true, Start::kZip64Fields},
+    {"ZIP64 local uncompressed size one more than the central one", kBoth,
+     [](Crafted* c) { c->Set64(c->localZip64Value(0), VictimSize() + 1); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 local compressed size 4 GiB more", kBoth,
+     [](Crafted* c) { c->Set64(c->localZip64Value(1), Get64(c->bytes, c->localZip64Value(1)) + k4GiB); }, true,
+     false, true, Start::kZip64Fields},
+    {"ZIP64 local field under another id", kBoth, [](Crafted* c) { c->Set16(c->localZip64(), 0x0002); }, true, false,
+     true, Start::kZip64Fields},
+    {"ZIP64 local field length past the local extra field", kBoth,
+     [](Crafted* c) { c->Set16(c->localZip64() + 2, 0xFFF0); }, true, false, true, Start::kZip64Fields},
+    {"ZIP64 uncompressed size 0x80000000 in both headers", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->centralZip64Value(0), 0x80000000u);
+       c->Set64(c->localZip64Value(0), 0x80000000u);
+     },
+     true, false, true, Start::kZip64Fields},
+    {"ZIP64 uncompressed size 0xFFFFFFFF in both headers", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->centralZip64Value(0), 0xFFFFFFFFu);
+       c->Set64(c->localZip64Value(0), 0xFFFFFFFFu);
+     },
+     true, false, true, Start::kZip64Fields},
+    {"ZIP64 compressed size past the end in both headers", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->centralZip64Value(1), c->size());
+       c->Set64(c->localZip64Value(1), c->size());
+     },
+     true, false, true, Start::kZip64Fields},
+    {"ZIP64 sizes one more than the stream in both headers", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->centralZip64Value(0), VictimSize() + 1);
+       c->Set64(c->localZip64Value(0), VictimSize() + 1);
+     },
+     true, false, true, Start::kZip64Fields},
     // The data itself.
     {"deflate stream of noise", kDeflated,
      [](Crafted* c) {
@@ -237,14 +433,17 @@ const Row kRows[] = {
 
 // Without a lie both entries extract, so that the rows fail for their lie alone.
 TEST(BadArchives, TheHonestArchiveExtracts) {
-  for (std::uint16_t method : {0, 8}) {
-    TempFile file(MakeArchive(method).bytes);
-    ArchiveHandle handle(file.WidePath());
-    ASSERT_TRUE(handle.IsOpen()) << "method " << method;
-    std::optional<Bytes> victim = handle.Extract(kVictimName);
-    EXPECT_TRUE(victim && *victim == VictimData()) << "method " << method;
-    std::optional<Bytes> good = handle.Extract(kGoodName);
-    EXPECT_TRUE(good && *good == GoodData()) << "method " << method;
+  for (Start start : {Start::kPlain, Start::kPrefixed, Start::kZip64End, Start::kZip64Fields}) {
+    for (std::uint16_t method : {0, 8}) {
+      const std::string what = "start " + std::to_string(static_cast<int>(start)) + ", method " + std::to_string(method);
+      TempFile file(MakeArchive(method, start).bytes);
+      ArchiveHandle handle(file.WidePath());
+      ASSERT_TRUE(handle.IsOpen()) << what;
+      std::optional<Bytes> victim = handle.Extract(kVictimName);
+      EXPECT_TRUE(victim && *victim == VictimData()) << what;
+      std::optional<Bytes> good = handle.Extract(kGoodName);
+      EXPECT_TRUE(good && *good == GoodData()) << what;
+    }
   }
 }
 
@@ -253,7 +452,7 @@ TEST(BadArchives, EveryLyingFieldGivesNullAndLeavesTheArchiveUsable) {
     for (const Row& row : kRows) {
       if ((row.victims & (method == 8 ? kDeflated : kStored)) == 0) continue;
       const std::string what = std::string(row.what) + (method == 8 ? ", deflated" : ", stored");
-      Crafted crafted = MakeArchive(method, row.prefixed ? Bytes(100, 'p') : Bytes{});
+      Crafted crafted = MakeArchive(method, row.start);
       row.lie(&crafted);
       TempFile file(crafted.bytes);
       HZIPARCHIVE archive = OpenZipFile(file.WidePath().c_str());

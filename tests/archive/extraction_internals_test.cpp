@@ -32,10 +32,13 @@ struct OpenArchive {
   explicit OpenArchive(const Bytes& archiveBytes) : bytes(archiveBytes), file(archiveBytes) {
     opened = archive.Open(file.WidePath().c_str()) != 0;
   }
-  // A state of our own, ready, whose current entry is the central header at offset.
+  // A state of our own, ready, whose current entry is the central header at offset,
+  // with its extra field.
   void Select(ARCHIVE_STATE* state, std::size_t centralOffset) const {
     state->directoryReady = 1;
     std::memcpy(&state->currentEntry, bytes.data() + centralOffset, sizeof(INTERNAL_FILE_INFO));
+    const std::size_t extra = centralOffset + kCentralHeaderSize + Get16(bytes, centralOffset + kCentralNameLength);
+    state->currentExtra = zipgfx::ByteReader(bytes.data() + extra, Get16(bytes, centralOffset + kCentralExtraLength));
   }
   Bytes bytes;
   TempFile file;
@@ -80,6 +83,36 @@ TEST(ExtractNextFile, VisitsEveryEntryOnceThenGivesNullWithoutTouchingTheName) {
   ASSERT_NE(buffer, nullptr);
   delete[] buffer;
   EXPECT_EQ(seen.count(Text(name)), 1u);
+}
+
+// A name without bit 11 that reads as UTF-8 is found by both readings, but the walk
+// visits its entry once, under the name the archive gives it.
+TEST(ExtractNextFile, VisitsAnEntryWithASecondReadingOnceUnderItsName) {
+  for (bool secondReadingLast : {false, true}) {
+    ZipBuilder builder;
+    if (!secondReadingLast) builder.Add("a.txt", BytesOf("a"));
+    builder.Add("gr\xC3\xBC\xC3\x9F" "e.txt", BytesOf("utf-8 bytes"));  // "grüße.txt", no flag
+    if (secondReadingLast) builder.Add("a.txt", BytesOf("a"));
+    OpenArchive open(builder.Build());
+    ASSERT_TRUE(open.opened);
+    EXPECT_EQ(open.archive.GetNameIndex().Count(), 3u) << "two names and a second reading";
+    std::multiset<zipgfx::WideString> visited;
+    for (BOOL restart = TRUE;; restart = FALSE) {
+      zipgfx::WideString name = ToWide("untouched");
+      DWORD size = 0;
+      BYTE* buffer = open.archive.ExtractNextFile(&name, &size, restart);
+      if (buffer == nullptr) {
+        EXPECT_EQ(Text(name), "untouched") << "the walk ended";
+        break;
+      }
+      delete[] buffer;
+      visited.insert(name);
+      ASSERT_LE(visited.size(), 2u);
+    }
+    // Code page 437: 0xC3 is U+251C, 0xBC U+255D, 0x9F U+0192.
+    const zipgfx::WideString oem = ToWide("gr\xE2\x94\x9C\xE2\x95\x9D\xE2\x94\x9C\xC6\x92" "e.txt");
+    EXPECT_EQ(visited, (std::multiset<zipgfx::WideString>{ToWide("a.txt"), oem}));
+  }
 }
 
 TEST(ExtractNextFile, GoesOnPastAFailedEntry) {
@@ -194,6 +227,41 @@ TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) 
     const std::uint32_t expectedLengths = Get16(bytes, local + kLocalNameLength) + 12u;
     EXPECT_EQ(lengths, expectedLengths) << c.what;
   }
+}
+
+// Sizes and offsets saturated in the headers are taken from their ZIP64 fields before
+// anything is compared or read; without those values the entry is refused.
+TEST(CheckLocalHeader, ComparesTheHeadersAfterTheirZip64FieldsAreTakenIn) {
+  const Bytes data = MakeText(3000, 5);
+  ZipEntrySpec entry = Entry("zip64.txt", data, 8);
+  entry.centralZip64 = kZip64Uncompressed | kZip64Compressed | kZip64LocalOffset;
+  entry.localZip64 = kZip64Uncompressed | kZip64Compressed;
+  ZipLayout layout;
+  OpenArchive open(ZipBuilder().Add("first", BytesOf("1")).Add(entry).Build(&layout));
+  ASSERT_TRUE(open.opened);
+  const std::size_t central = layout.centralHeaderOffsets[1], local = layout.localHeaderOffsets[1];
+  ARCHIVE_STATE state{};
+  open.Select(&state, central);
+  std::uint32_t lengths = 0;
+  ASSERT_EQ(open.archive.CheckLocalHeader(&state, &lengths), zipgfx::UNZIP_OK);
+  EXPECT_EQ(lengths, 9u + 20u) << "the name and the local ZIP64 field";
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  EXPECT_EQ(state.openEntry->compressedLeft, Get32(open.bytes, layout.localZip64Offsets[1] + 12));
+  EXPECT_EQ(state.openEntry->uncompressedLeft, data.size());
+  EXPECT_EQ(state.openEntry->fetchOffset, local + kLocalHeaderSize + lengths);
+  Bytes out(data.size());
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())),
+            static_cast<std::int32_t>(data.size()));
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+  EXPECT_TRUE(out == data) << FirstDifference(out, data);
+
+  // A copy of the header without its extra field has saturated fields and no values.
+  ARCHIVE_STATE bare{};
+  open.Select(&bare, central);
+  bare.currentExtra = zipgfx::ByteReader();
+  EXPECT_EQ(open.archive.CheckLocalHeader(&bare, &lengths), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_EQ(open.archive.OpenCurrentEntry(&bare), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_FALSE(bare.openEntry);
 }
 
 TEST(CheckLocalHeader, RefusesMethodsOtherThanStoredAndDeflatedEvenWhenBothHeadersAgree) {

@@ -217,6 +217,52 @@ TEST(UnzipFile, LocalExtraFieldsMayDifferFromTheCentralOnes) {
   }
 }
 
+// Writers that put the sizes or the local header offset into a ZIP64 extra field
+// saturate those fields and give their values there, in the format's order, only for
+// the fields they saturate; a local field holds both sizes. Each entry extracts, and is
+// compared with its local header after both headers' values are taken in.
+TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
+  const std::uint8_t kSizes = kZip64Uncompressed | kZip64Compressed;
+  const std::uint8_t kAll = kZip64Uncompressed | kZip64Compressed | kZip64LocalOffset;
+  struct Case {
+    const char* what;
+    std::uint8_t central;
+    std::uint8_t local;
+    bool dataDescriptor;
+  } const kCases[] = {
+      {"central uncompressed size, local sizes (zip -fz)", kZip64Uncompressed, kSizes, false},
+      {"every central field, local sizes (an entry beyond 4 GiB)", kAll, kSizes, false},
+      {"central sizes and disk, no local field", kSizes | kZip64Disk, 0, false},
+      {"central compressed size alone", kZip64Compressed, 0, false},
+      {"central local header offset alone", kZip64LocalOffset, 0, false},
+      {"central offset and disk", kZip64LocalOffset | kZip64Disk, 0, false},
+      {"local sizes alone", 0, kSizes, false},
+      {"local compressed size alone, only its value in the field", 0, kZip64Compressed, false},
+      {"local uncompressed size alone", 0, kZip64Uncompressed, false},
+      {"streamed: local sizes of 0 and a data descriptor", kZip64Uncompressed, kSizes, true},
+  };
+  const Bytes text = MakeText(3 * kChunk, 23), noise = MakeNoise(kChunk + 10, 24);
+  for (const Case& c : kCases) {
+    for (std::uint16_t method : {0, 8}) {
+      const std::string what = std::string(c.what) + (method == 8 ? ", deflated" : ", stored");
+      const Bytes& data = method == 8 ? text : noise;
+      ZipEntrySpec entry = Entry("zip64.bin", data, method);
+      entry.centralZip64 = c.central;
+      entry.localZip64 = c.local;
+      entry.dataDescriptor = c.dataDescriptor;
+      entry.localExtra = Bytes{0x55, 0x54, 5, 0, 3, 1, 2, 3, 4};  // another field after it
+      // The good entry first, so that the offset in the extra field is not 0.
+      Archive archive(ZipBuilder().Add(kGoodName, GoodData(), 8).Add(entry).Build());
+      ASSERT_TRUE(archive.IsOpen()) << what;
+      const Extraction result = archive.Extract("zip64.bin");
+      EXPECT_TRUE(result.extracted) << what;
+      EXPECT_EQ(result.size, data.size()) << what;
+      EXPECT_TRUE(result.bytes == data) << what << ": " << FirstDifference(result.bytes, data);
+      ExpectGoodEntryExtracts(archive, what);
+    }
+  }
+}
+
 TEST(UnzipFile, MethodsOtherThanStoredAndDeflatedGiveNull) {
   const Bytes data = MakeText(2000, 31);
   for (std::uint16_t method : {1, 6, 9, 12, 14, 93, 95, 98, 99}) {

@@ -1,8 +1,9 @@
-// The name index alone: bucket counts, replacement of equal keys and bucket-by-bucket
-// iteration.
+// The name index alone: bucket counts, replacement of equal keys (names and second
+// readings) and bucket-by-bucket iteration.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "archive/name_index.h"
 
@@ -29,6 +30,47 @@ TEST(NameIndex, LaterEqualKeyReplacesTheValue) {
   EXPECT_EQ(index.Find(key.data(), key.size()), Header(2));
   const WideString other = Key(u"images/logo.bm");
   EXPECT_EQ(index.Find(other.data(), other.size()), nullptr);
+}
+
+// A second reading of a name (another decoding of the same stored bytes) finds its
+// entry only where no entry has that key as its name; among themselves, second readings
+// follow the rule of names: the last one counts.
+TEST(NameIndex, ASecondReadingNeverDisplacesAName) {
+  using Kind = NameIndex::KeyKind;
+  struct Insertion {
+    Kind kind;
+    int header;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Insertion> insertions;
+    int found;
+    Kind kind;
+  } const kCases[] = {
+      {"name, then a second reading", {{Kind::kName, 1}, {Kind::kSecondReading, 2}}, 1, Kind::kName},
+      {"second reading, then a name", {{Kind::kSecondReading, 1}, {Kind::kName, 2}}, 2, Kind::kName},
+      {"two second readings", {{Kind::kSecondReading, 1}, {Kind::kSecondReading, 2}}, 2, Kind::kSecondReading},
+      {"two names", {{Kind::kName, 1}, {Kind::kName, 2}}, 2, Kind::kName},
+      {"name, second reading, name", {{Kind::kName, 1}, {Kind::kSecondReading, 2}, {Kind::kName, 3}}, 3, Kind::kName},
+      {"second reading, name, second reading",
+       {{Kind::kSecondReading, 1}, {Kind::kName, 2}, {Kind::kSecondReading, 3}}, 2, Kind::kName},
+  };
+  const WideString key = Key(u"grüße.txt");
+  for (const Case& c : kCases) {
+    NameIndex index;
+    index.SetBucketCount(5);
+    for (const Insertion& insertion : c.insertions) index.Insert(key.data(), key.size(), Header(insertion.header), insertion.kind);
+    EXPECT_EQ(index.Count(), 1u) << c.what;
+    EXPECT_EQ(index.Find(key.data(), key.size()), Header(c.found)) << c.what;
+    NameIndex::Position position = index.Start();
+    WideString visited;
+    const INTERNAL_FILE_INFO* value = nullptr;
+    Kind kind = c.kind == Kind::kName ? Kind::kSecondReading : Kind::kName;
+    index.GetNext(&position, &visited, &value, &kind);
+    EXPECT_EQ(kind, c.kind) << c.what;
+    EXPECT_EQ(value, Header(c.found)) << c.what;
+    EXPECT_EQ(position, NameIndex::kEnd) << c.what;
+  }
 }
 
 TEST(NameIndex, IteratesEveryEntryOnce) {

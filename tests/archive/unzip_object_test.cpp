@@ -37,6 +37,16 @@ TEST(CUnzip, BucketCountFor65535Entries) {
   EXPECT_EQ(archive.GetNameIndex().Count(), 65535u);
 }
 
+TEST(CUnzip, BucketCountFor70000EntriesOfAZip64Archive) {
+  ZipBuilder builder;
+  for (int i = 0; i < 70000; ++i) builder.Add("entry" + std::to_string(i), BytesOf("x"));
+  TempFile file(builder.SetZip64End({}).Build());
+  zipgfx::CUnzipBmp archive;
+  ASSERT_TRUE(archive.Open(file.WidePath().c_str()));
+  EXPECT_EQ(archive.GetNameIndex().BucketCount(), 84000u);
+  EXPECT_EQ(archive.GetNameIndex().Count(), 70000u);
+}
+
 TEST(CUnzip, CloseTwiceDoesNothingTheSecondTime) {
   TempFile file(ArchiveOf(2));
   zipgfx::CUnzipBmp archive;
@@ -58,6 +68,26 @@ TEST(CUnzip, RecordsTheEndRecordFieldsAndThePrefix) {
   EXPECT_EQ(state.commentLength, 2);
   EXPECT_EQ(state.directoryOffset, 30u + 1 + 1);
   EXPECT_EQ(state.directorySize, 46u + 1);
+  EXPECT_EQ(state.prefix, 100u);
+  EXPECT_EQ(state.entryCount, 1u);
+}
+
+// With a ZIP64 end record its values count, and the prefix is what stands before the
+// archive, without the 76 bytes of the ZIP64 end record and locator.
+TEST(CUnzip, RecordsTheZip64EndRecordFieldsAndThePrefix) {
+  TempFile file(ZipBuilder()
+                    .SetPrefix(Bytes(100, 'p'), false)
+                    .Add("a", BytesOf("x"))
+                    .Add("b", BytesOf("y"))
+                    .SetZip64End({true, true, true, false})
+                    .Build());
+  zipgfx::CUnzipBmp archive;
+  ASSERT_TRUE(archive.Open(file.WidePath().c_str()));
+  const zipgfx::ARCHIVE_STATE& state = archive.GetArchiveState();
+  EXPECT_EQ(state.entriesOnDisk, 0xFFFF) << "as the end record has it";
+  EXPECT_EQ(state.entryCount, 2u);
+  EXPECT_EQ(state.directoryOffset, 2 * (30u + 1 + 1));
+  EXPECT_EQ(state.directorySize, 2 * (46u + 1));
   EXPECT_EQ(state.prefix, 100u);
 }
 

@@ -124,7 +124,7 @@ zipgfx::CUnzipBmp* ObjectOf(HZIPARCHIVE archive) { return reinterpret_cast<zipgf
 struct OpenCase {
   std::string what;
   Bytes archive;
-  std::size_t entries;                                 // names in the index
+  std::size_t entries;                                 // keys in the index
   std::vector<std::pair<std::string, Bytes>> samples;  // entries that must extract
 };
 
@@ -149,6 +149,14 @@ std::vector<OpenCase> OpenCases() {
                      {{IconName(0), BytesOf("icon 0")}, {IconName(2999), BytesOf("icon 2999")}}});
   }
   {
+    // More entries than the end record counts: the ZIP64 end record gives them.
+    ZipBuilder builder;
+    constexpr int kEntries = 70000;
+    for (int i = 0; i < kEntries; ++i) builder.Add(IconName(i), BytesOf("icon " + std::to_string(i)));
+    cases.push_back({"70000 entries, ZIP64 end record", builder.SetZip64End({}).Build(), kEntries,
+                     {{IconName(0), BytesOf("icon 0")}, {IconName(69999), BytesOf("icon 69999")}}});
+  }
+  {
     const std::string stored = "gr\x81sse.txt";  // "grüsse.txt" in code page 437
     const std::string utf8 = "gr\xC3\xBC\xC3\x9F" "e.txt";  // "grüße.txt"
     ZipEntrySpec named = Entry(stored, BytesOf("unicode path"));
@@ -157,6 +165,13 @@ std::vector<OpenCase> OpenCases() {
     flagged.flags = 0x0800;
     cases.push_back({"Unicode Path field and UTF-8 name", ZipBuilder().Add(named).Add(flagged).Build(), 2,
                      {{utf8, BytesOf("unicode path")}, {"\xE6\x97\xA5\xE6\x9C\xAC/README.TXT", BytesOf("utf-8 flag")}}});
+  }
+  {
+    // UTF-8 without the flag: each name also under its UTF-8 reading, four keys.
+    const std::string german = "gr\xC3\xBC\xC3\x9F" "e.txt", japanese = "\xE6\x97\xA5\xE6\x9C\xAC/readme.txt";
+    cases.push_back({"UTF-8 names without the flag",
+                     ZipBuilder().Add(german, BytesOf("german")).Add(japanese, BytesOf("japanese")).Build(), 4,
+                     {{german, BytesOf("german")}, {japanese, BytesOf("japanese")}}});
   }
   return cases;
 }

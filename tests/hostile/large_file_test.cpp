@@ -2,19 +2,18 @@
 // addressed with the format's 32-bit offsets, so it is refused, even when the low 32
 // bits of its size describe a good archive. Below 4 GiB every position is unsigned:
 // an archive behind 2 GiB of other bytes, whose end record lies past what a signed
-// 32-bit position holds, opens and extracts. Native only: the holes are made with
-// truncate and pwrite, which leave them sparse on the file systems tests run on.
+// 32-bit position holds, opens and extracts, and so does one that ends at the last
+// byte below 4 GiB, whose size is GetFileSize's failure mark. A 32-bit process maps the
+// whole file into its address space, which has no room for views that large: there
+// such files give null, or, where a view of 2 GiB happens to fit, the same entries.
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 
 #include "support/archive_handle.h"
+#include "support/sparse_file.h"
 #include "support/zip_builder.h"
 #include "support/zip_offsets.h"
 
@@ -22,8 +21,10 @@ namespace {
 
 using namespace zipgfx_test;
 
-constexpr off_t k2GiB = off_t{1} << 31;
-constexpr off_t k4GiB = off_t{1} << 32;
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t k2GiB = std::uint64_t{1} << 31;
+constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
+constexpr bool k32BitProcess = sizeof(void*) == 4;
 
 const Bytes kText = MakeText(3000, 5);
 
@@ -40,53 +41,61 @@ Bytes SmallArchive(std::uint32_t adjust) {
   return bytes;
 }
 
-// Writes bytes at offset of the file, which grows to at least size; what is not written
-// stays a hole.
-bool WriteAt(const std::string& path, const Bytes& bytes, off_t offset, off_t size) {
-  const int descriptor = open(path.c_str(), O_WRONLY);
-  if (descriptor < 0) return false;
-  const bool written = ftruncate(descriptor, size) == 0 &&
-                       pwrite(descriptor, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
-  return close(descriptor) == 0 && written;
-}
+const std::uint64_t kSmallSize = SmallArchive(0).size();
+
+// What a row gives in a 32-bit process.
+enum class In32Bits {
+  kAsIn64Bits,
+  kNull,            // no 32-bit address space holds the view
+  kNullOrEntries,   // the view may or may not find room
+};
 
 TEST(LargeFile, PositionsBeyond2GiBCountAndFilesOf4GiBAreRefused) {
   {
     TempFile file(SmallArchive(0));
     ArchiveHandle handle(file.WidePath());
     ASSERT_TRUE(handle.IsOpen()) << "the archive itself opens";
-    struct statvfs space;
-    if (statvfs(file.Path().c_str(), &space) != 0 ||
-        static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < (std::uint64_t{5} << 30)) {
+    if (FreeSpaceAt(file.Path()) < (std::uint64_t{5} << 30)) {
       GTEST_SKIP() << "less than 5 GiB free, in case the holes are not sparse";
     }
   }
-  constexpr off_t kPrefix = k2GiB + 12345;
-  const std::uint32_t adjusted = static_cast<std::uint32_t>(kPrefix);
+  constexpr std::uint64_t kPrefix = k2GiB + 12345;
+  constexpr std::uint64_t kLastBelow4GiB = k4GiB - 1;  // 4,294,967,295 bytes
   struct Case {
     const char* what;
     Bytes archive;
-    off_t archiveOffset;
-    off_t fileSize;  // at least the archive's end
+    std::uint64_t archiveOffset;
+    std::uint64_t fileSize;  // at least the archive's end
     bool opens;
+    In32Bits in32Bits;
   } const kCases[] = {
       // The low 32 bits of the size are those of the archive alone.
-      {"4 GiB after a good archive", SmallArchive(0), 0, k4GiB + static_cast<off_t>(SmallArchive(0).size()), false},
-      {"2 GiB before an archive whose offsets do not count them", SmallArchive(0), kPrefix, 0, true},
-      {"2 GiB before an archive whose offsets count them", SmallArchive(adjusted), kPrefix, 0, true},
+      {"4 GiB after a good archive", SmallArchive(0), 0, k4GiB + kSmallSize, false, In32Bits::kAsIn64Bits},
+      {"2 GiB before an archive whose offsets do not count them", SmallArchive(0), kPrefix, 0, true,
+       In32Bits::kNullOrEntries},
+      {"2 GiB before an archive whose offsets count them", SmallArchive(static_cast<std::uint32_t>(kPrefix)), kPrefix,
+       0, true, In32Bits::kNullOrEntries},
+      {"a file of 4,294,967,295 bytes, the archive's offsets not counting what is before it", SmallArchive(0),
+       kLastBelow4GiB - kSmallSize, 0, true, In32Bits::kNull},
+      {"a file of 4,294,967,295 bytes, the archive's offsets counting what is before it",
+       SmallArchive(static_cast<std::uint32_t>(kLastBelow4GiB - kSmallSize)), kLastBelow4GiB - kSmallSize, 0, true,
+       In32Bits::kNull},
+      {"256 MiB before an archive, a view that 32-bit processes have room for", SmallArchive(0), 256 * kMiB, 0, true,
+       In32Bits::kAsIn64Bits},
   };
   for (const Case& c : kCases) {
     TempFile file({});
-    const off_t end = c.archiveOffset + static_cast<off_t>(c.archive.size());
-    const off_t size = std::max(end, c.fileSize);
-    ASSERT_TRUE(WriteAt(file.Path(), c.archive, c.archiveOffset, size)) << c.what;
-    struct stat info;
-    ASSERT_EQ(stat(file.Path().c_str(), &info), 0) << c.what;
-    ASSERT_EQ(info.st_size, size) << c.what;
+    const std::uint64_t end = c.archiveOffset + c.archive.size();
+    const std::uint64_t size = std::max(end, c.fileSize);
+    ASSERT_TRUE(WriteSparseFile(file.Path(), c.archive, c.archiveOffset, size)) << c.what;
 
     ArchiveHandle handle(file.WidePath());
-    ASSERT_EQ(handle.IsOpen(), c.opens) << c.what << ": a file of " << size << " bytes";
-    if (!c.opens) continue;
+    const bool either = k32BitProcess && c.in32Bits == In32Bits::kNullOrEntries;
+    const bool opens = k32BitProcess && c.in32Bits == In32Bits::kNull ? false : c.opens;
+    if (!either) {
+      ASSERT_EQ(handle.IsOpen(), opens) << c.what << ": a file of " << size << " bytes";
+    }
+    if (!handle.IsOpen()) continue;
     EXPECT_EQ(handle.Extract("A.TXT"), BytesOf("hello")) << c.what;
     EXPECT_EQ(handle.Extract("b.txt"), kText) << c.what;
   }

@@ -94,6 +94,31 @@ ZipBuilder& ZipBuilder::SetPrefix(Bytes prefix, bool adjust) {
   return *this;
 }
 
+ZipBuilder& ZipBuilder::SetZip64End(Zip64EndSpec end) {
+  zip64End_ = end;
+  return *this;
+}
+
+namespace {
+
+constexpr std::uint32_t kSaturated = 0xFFFFFFFF;
+
+// A ZIP64 extra field with the values of the fields in mask, in the format's order.
+Bytes Zip64Field(std::uint8_t mask, std::uint64_t uncompressed, std::uint64_t compressed, std::uint64_t localOffset) {
+  Bytes data;
+  if (mask & kZip64Uncompressed) Append64(&data, uncompressed);
+  if (mask & kZip64Compressed) Append64(&data, compressed);
+  if (mask & kZip64LocalOffset) Append64(&data, localOffset);
+  if (mask & kZip64Disk) Append32(&data, 0);
+  Bytes field;
+  Append16(&field, kZip64ExtraId);
+  Append16(&field, static_cast<std::uint32_t>(data.size()));
+  AppendBytes(&field, data);
+  return field;
+}
+
+}  // namespace
+
 Bytes ZipBuilder::Build(ZipLayout* layout) const {
   ZipLayout positions;
   Bytes out = prefix_;
@@ -110,7 +135,17 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     Written w{Crc32Of(entry.data), static_cast<std::uint32_t>(payload.size()),
               static_cast<std::uint32_t>(entry.data.size()), static_cast<std::uint32_t>(out.size()) - base,
               static_cast<std::uint16_t>(entry.flags | (entry.dataDescriptor ? 0x0008 : 0))};
+    const std::uint32_t localCompressed = entry.dataDescriptor ? 0 : w.compressedSize;
+    const std::uint32_t localUncompressed = entry.dataDescriptor ? 0 : w.uncompressedSize;
+    Bytes extra = entry.localExtra;
+    if (entry.localZip64 != 0) {
+      const Bytes zip64 = Zip64Field(entry.localZip64 & (kZip64Uncompressed | kZip64Compressed), localUncompressed,
+                                     localCompressed, 0);
+      extra.insert(extra.begin(), zip64.begin(), zip64.end());
+    }
     positions.localHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
+    positions.localZip64Offsets.push_back(
+        entry.localZip64 != 0 ? static_cast<std::uint32_t>(out.size() + kLocalHeaderSize + entry.name.size()) : 0);
     Append32(&out, kLocalHeaderSignature);
     Append16(&out, entry.versionNeeded);
     Append16(&out, w.flags);
@@ -118,18 +153,23 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     Append16(&out, entry.modifiedTime);
     Append16(&out, entry.modifiedDate);
     Append32(&out, entry.dataDescriptor ? 0 : w.crc);
-    Append32(&out, entry.dataDescriptor ? 0 : w.compressedSize);
-    Append32(&out, entry.dataDescriptor ? 0 : w.uncompressedSize);
+    Append32(&out, entry.localZip64 & kZip64Compressed ? kSaturated : localCompressed);
+    Append32(&out, entry.localZip64 & kZip64Uncompressed ? kSaturated : localUncompressed);
     Append16(&out, static_cast<std::uint32_t>(entry.name.size()));
-    Append16(&out, static_cast<std::uint32_t>(entry.localExtra.size()));
+    Append16(&out, static_cast<std::uint32_t>(extra.size()));
     AppendText(&out, entry.name);
-    AppendBytes(&out, entry.localExtra);
+    AppendBytes(&out, extra);
     AppendBytes(&out, payload);
     if (entry.dataDescriptor) {
       Append32(&out, kDataDescriptorSignature);
       Append32(&out, w.crc);
-      Append32(&out, w.compressedSize);
-      Append32(&out, w.uncompressedSize);
+      if (entry.localZip64 != 0) {
+        Append64(&out, w.compressedSize);
+        Append64(&out, w.uncompressedSize);
+      } else {
+        Append32(&out, w.compressedSize);
+        Append32(&out, w.uncompressedSize);
+      }
     }
     written.push_back(w);
   }
@@ -137,7 +177,15 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const ZipEntrySpec& entry = entries_[i];
     const Written& w = written[i];
+    const std::uint8_t zip64 = entry.centralZip64;
+    Bytes extra = entry.centralExtra;
+    if (zip64 != 0) {
+      const Bytes field = Zip64Field(zip64, w.uncompressedSize, w.compressedSize, w.localOffset);
+      extra.insert(extra.begin(), field.begin(), field.end());
+    }
     positions.centralHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
+    positions.centralZip64Offsets.push_back(
+        zip64 != 0 ? static_cast<std::uint32_t>(out.size() + kCentralHeaderSize + entry.name.size()) : 0);
     Append32(&out, kCentralHeaderSignature);
     Append16(&out, entry.versionMadeBy);
     Append16(&out, entry.versionNeeded);
@@ -146,28 +194,49 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     Append16(&out, entry.modifiedTime);
     Append16(&out, entry.modifiedDate);
     Append32(&out, w.crc);
-    Append32(&out, w.compressedSize);
-    Append32(&out, w.uncompressedSize);
+    Append32(&out, zip64 & kZip64Compressed ? kSaturated : w.compressedSize);
+    Append32(&out, zip64 & kZip64Uncompressed ? kSaturated : w.uncompressedSize);
     Append16(&out, static_cast<std::uint32_t>(entry.name.size()));
-    Append16(&out, static_cast<std::uint32_t>(entry.centralExtra.size()));
+    Append16(&out, static_cast<std::uint32_t>(extra.size()));
     Append16(&out, static_cast<std::uint32_t>(entry.comment.size()));
-    Append16(&out, 0);  // disk number start
+    Append16(&out, zip64 & kZip64Disk ? 0xFFFF : 0);  // disk number start
     Append16(&out, 0);  // internal attributes
     Append32(&out, entry.externalAttributes);
-    Append32(&out, w.localOffset);
+    Append32(&out, zip64 & kZip64LocalOffset ? kSaturated : w.localOffset);
     AppendText(&out, entry.name);
-    AppendBytes(&out, entry.centralExtra);
+    AppendBytes(&out, extra);
     AppendText(&out, entry.comment);
   }
-  positions.endRecordOffset = static_cast<std::uint32_t>(out.size());
   const auto count = static_cast<std::uint32_t>(entries_.size());
+  const std::uint32_t directorySize = static_cast<std::uint32_t>(out.size()) - positions.centralDirectoryOffset;
+  const std::uint32_t directoryOffset = positions.centralDirectoryOffset - base;
+  if (zip64End_) {
+    positions.zip64EndRecordOffset = static_cast<std::uint32_t>(out.size());
+    Append32(&out, kZip64EndRecordSignature);
+    Append64(&out, kZip64EndRecordSize - 12);
+    Append16(&out, 45);  // version made by and needed: 4.5, the first with ZIP64
+    Append16(&out, 45);
+    Append32(&out, 0);  // number of this disk
+    Append32(&out, 0);  // disk on which the directory starts
+    Append64(&out, count);
+    Append64(&out, count);
+    Append64(&out, directorySize);
+    Append64(&out, directoryOffset);
+    positions.zip64LocatorOffset = static_cast<std::uint32_t>(out.size());
+    Append32(&out, kZip64LocatorSignature);
+    Append32(&out, 0);  // disk of the ZIP64 end record
+    Append64(&out, positions.zip64EndRecordOffset - base);
+    Append32(&out, 1);  // total number of disks
+  }
+  const Zip64EndSpec saturate = zip64End_.value_or(Zip64EndSpec{false, false, false, false});
+  positions.endRecordOffset = static_cast<std::uint32_t>(out.size());
   Append32(&out, kEndRecordSignature);
-  Append16(&out, 0);
-  Append16(&out, 0);
-  Append16(&out, count);
-  Append16(&out, count);
-  Append32(&out, positions.endRecordOffset - positions.centralDirectoryOffset);
-  Append32(&out, positions.centralDirectoryOffset - base);
+  Append16(&out, saturate.saturateDisks ? 0xFFFF : 0);
+  Append16(&out, saturate.saturateDisks ? 0xFFFF : 0);
+  Append16(&out, saturate.saturateCounts ? 0xFFFF : count);
+  Append16(&out, saturate.saturateCounts ? 0xFFFF : count);
+  Append32(&out, saturate.saturateSize ? kSaturated : directorySize);
+  Append32(&out, saturate.saturateOffset ? kSaturated : directoryOffset);
   Append16(&out, static_cast<std::uint32_t>(comment_.size()));
   AppendText(&out, comment_);
   if (layout != nullptr) *layout = positions;

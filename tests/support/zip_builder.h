@@ -13,6 +13,14 @@
 
 namespace zipgfx_test {
 
+// Header fields that a ZIP64 extra field (0x0001) can hold.
+enum Zip64Fields : std::uint8_t {
+  kZip64Uncompressed = 1,
+  kZip64Compressed = 2,
+  kZip64LocalOffset = 4,  // central headers only
+  kZip64Disk = 8,         // central headers only: the disk number start
+};
+
 struct ZipEntrySpec {
   std::string name;  // stored bytes, as they are
   Bytes data;        // the uncompressed bytes
@@ -24,6 +32,13 @@ struct ZipEntrySpec {
   std::optional<Bytes> payload;  // the compressed bytes, instead of what the builder makes
   Bytes centralExtra;
   Bytes localExtra;
+  // The fields (Zip64Fields) that each header writes saturated (0xFFFFFFFF, 0xFFFF for
+  // the disk) with their values in a ZIP64 extra field put before the other extra
+  // fields, in the format's order, as writers do for entries beyond 4 GiB and streaming
+  // writers for every entry. With a data descriptor the local values are 0 and the
+  // descriptor's sizes 8 bytes wide.
+  std::uint8_t centralZip64 = 0;
+  std::uint8_t localZip64 = 0;
   std::string comment;
   // Fields the reader does not check, for writers that want particular bytes.
   std::uint16_t versionMadeBy = 0x031E;  // Unix, 3.0
@@ -39,8 +54,23 @@ ZipEntrySpec Entry(std::string name, Bytes data, std::uint16_t method = 0);
 struct ZipLayout {
   std::vector<std::uint32_t> localHeaderOffsets;
   std::vector<std::uint32_t> centralHeaderOffsets;
+  // Where each entry's ZIP64 extra field begins (its id), or 0 when it has none.
+  std::vector<std::uint32_t> localZip64Offsets;
+  std::vector<std::uint32_t> centralZip64Offsets;
   std::uint32_t centralDirectoryOffset = 0;
+  std::uint32_t zip64EndRecordOffset = 0;  // 0 without one
+  std::uint32_t zip64LocatorOffset = 0;
   std::uint32_t endRecordOffset = 0;
+};
+
+// A ZIP64 end record and its locator, written before the end record as writers add
+// them for more than 65,535 entries; the end record's fields named here are written
+// saturated, the others as they are (counts above 65,535 modulo 65,536).
+struct Zip64EndSpec {
+  bool saturateCounts = true;
+  bool saturateSize = false;
+  bool saturateOffset = false;
+  bool saturateDisks = false;
 };
 
 class ZipBuilder {
@@ -51,6 +81,7 @@ class ZipBuilder {
   // Bytes put before the archive; with adjust the stored offsets count them, as
   // `zip -A` does, otherwise they are relative to the archive's own start.
   ZipBuilder& SetPrefix(Bytes prefix, bool adjust);
+  ZipBuilder& SetZip64End(Zip64EndSpec end);
 
   Bytes Build(ZipLayout* layout = nullptr) const;
 
@@ -59,6 +90,7 @@ class ZipBuilder {
   std::string comment_;
   Bytes prefix_;
   bool adjustOffsets_ = false;
+  std::optional<Zip64EndSpec> zip64End_;
 };
 
 // Raw deflate (no zlib header) of data at the given level; throws std::runtime_error
