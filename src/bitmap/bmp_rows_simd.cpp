@@ -5,6 +5,8 @@
 // 32-bit DLL is built without -msse2 and must still load and run on any processor.
 #include "bitmap/bmp_rows_simd.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -256,6 +258,222 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowAvx2(const std::uint8_t* 
   return x;
 }
 
+// 32-bit: each lane's red, green and blue fields are moved into the lane's high 16
+// bits, so that an arithmetic shift down by 16 leaves a signed 16-bit value that the
+// saturating pack keeps exactly (SSE2 has no unsigned 32-bit pack).
+namespace {
+
+ZIPGFX_SSE2 inline __m128i Splat128x32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+ZIPGFX_AVX2 inline __m256i Splat256x32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+
+// Blue, green, red bytes: red's top 5 bits (19-23) to 27-31, green's top 6 (10-15)
+// to 21-26, blue's top 5 (3-7) to 16-20.
+ZIPGFX_SSE2 inline __m128i PackRgb32Lanes(__m128i value) {
+  const __m128i red = _mm_and_si128(_mm_slli_epi32(value, 8), Splat128x32(0xF8000000));
+  const __m128i green = _mm_and_si128(_mm_slli_epi32(value, 11), Splat128x32(0x07E00000));
+  const __m128i blue = _mm_and_si128(_mm_slli_epi32(value, 13), Splat128x32(0x001F0000));
+  return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red, green), blue), 16);
+}
+
+ZIPGFX_AVX2 inline __m256i PackRgb32Lanes(__m256i value) {
+  const __m256i red = _mm256_and_si256(_mm256_slli_epi32(value, 8), Splat256x32(0xF8000000));
+  const __m256i green = _mm256_and_si256(_mm256_slli_epi32(value, 11), Splat256x32(0x07E00000));
+  const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(value, 13), Splat256x32(0x001F0000));
+  return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red, green), blue), 16);
+}
+
+// The 256-bit pack works within each 128-bit half; the permutation puts the four
+// 64-bit quarters back in pixel order.
+ZIPGFX_AVX2 inline __m256i PackInOrder(__m256i first, __m256i second) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+}
+
+struct WideCounts128 {
+  __m128i keep, left, right;
+};
+struct WideCounts256 {
+  __m256i keep;
+  __m128i left, right;  // the shift counts, as the instructions take them
+};
+
+ZIPGFX_SSE2 inline WideCounts128 CountsOf128(const WideLaneChannel& channel) {
+  return {Splat128x32(channel.keep), _mm_cvtsi32_si128(static_cast<int>(channel.left)),
+          _mm_cvtsi32_si128(static_cast<int>(channel.right))};
+}
+ZIPGFX_AVX2 inline WideCounts256 CountsOf256(const WideLaneChannel& channel) {
+  return {Splat256x32(channel.keep), _mm_cvtsi32_si128(static_cast<int>(channel.left)),
+          _mm_cvtsi32_si128(static_cast<int>(channel.right))};
+}
+
+ZIPGFX_SSE2 inline __m128i MoveWide(__m128i value, const WideCounts128& counts) {
+  return _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(value, counts.keep), counts.left), counts.right);
+}
+ZIPGFX_AVX2 inline __m256i MoveWide(__m256i value, const WideCounts256& counts) {
+  return _mm256_srl_epi32(_mm256_sll_epi32(_mm256_and_si256(value, counts.keep), counts.left), counts.right);
+}
+
+// Four or eight values to their pixels, each in the low 16 bits of its lane.
+ZIPGFX_SSE2 inline __m128i ConvertWideLanes(__m128i value, const WideCounts128& red, const WideCounts128& green,
+                                            const WideCounts128& blue) {
+  const __m128i fields =
+      _mm_or_si128(_mm_or_si128(MoveWide(value, red), MoveWide(value, green)), MoveWide(value, blue));
+  return _mm_srai_epi32(fields, 16);
+}
+ZIPGFX_AVX2 inline __m256i ConvertWideLanes(__m256i value, const WideCounts256& red, const WideCounts256& green,
+                                            const WideCounts256& blue) {
+  const __m256i fields =
+      _mm256_or_si256(_mm256_or_si256(MoveWide(value, red), MoveWide(value, green)), MoveWide(value, blue));
+  return _mm256_srai_epi32(fields, 16);
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out,
+                                                            std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i first = PackRgb32Lanes(Load128(in + 4 * x));
+    const __m128i second = PackRgb32Lanes(Load128(in + 4 * x + 16));
+    Store128(out + x, _mm_packs_epi32(first, second));
+  }
+  return x;
+}
+
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowAvx2(const std::uint8_t* in, Pixel565* out,
+                                                            std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m256i first = PackRgb32Lanes(Load256(in + 4 * x));
+    const __m256i second = PackRgb32Lanes(Load256(in + 4 * x + 32));
+    Store256(out + x, PackInOrder(first, second));
+  }
+  return x;
+}
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes& lanes,
+                                                                      const std::uint8_t* in, Pixel565* out,
+                                                                      std::size_t width) {
+  const WideCounts128 red = CountsOf128(lanes.red), green = CountsOf128(lanes.green),
+                      blue = CountsOf128(lanes.blue);
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i first = ConvertWideLanes(Load128(in + 4 * x), red, green, blue);
+    const __m128i second = ConvertWideLanes(Load128(in + 4 * x + 16), red, green, blue);
+    Store128(out + x, _mm_packs_epi32(first, second));
+  }
+  return x;
+}
+
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes& lanes,
+                                                                      const std::uint8_t* in, Pixel565* out,
+                                                                      std::size_t width) {
+  const WideCounts256 red = CountsOf256(lanes.red), green = CountsOf256(lanes.green),
+                      blue = CountsOf256(lanes.blue);
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m256i first = ConvertWideLanes(Load256(in + 4 * x), red, green, blue);
+    const __m256i second = ConvertWideLanes(Load256(in + 4 * x + 32), red, green, blue);
+    Store256(out + x, PackInOrder(first, second));
+  }
+  return x;
+}
+
+// 4-bit indices: each byte's two nibbles are split (the left pixel's in the high
+// half), interleaved into one index a byte, and looked up 16 at a time by two byte
+// shuffles, one for the colours' low bytes and one for their high bytes, which the
+// unpacks then join into pixels.
+ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const NibblePalette& palette,
+                                                                   const std::uint8_t* in, Pixel565* out,
+                                                                   std::size_t width) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  std::size_t x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const __m128i bytes = Load128(in + x / 2);
+    const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i right = _mm_and_si128(bytes, nibble);
+    const __m128i indices[2] = {_mm_unpacklo_epi8(left, right), _mm_unpackhi_epi8(left, right)};
+    for (int half = 0; half < 2; ++half) {
+      const __m128i lows = _mm_shuffle_epi8(low, indices[half]);
+      const __m128i highs = _mm_shuffle_epi8(high, indices[half]);
+      Store128(out + x + 16 * half, _mm_unpacklo_epi8(lows, highs));
+      Store128(out + x + 16 * half + 8, _mm_unpackhi_epi8(lows, highs));
+    }
+  }
+  return x;
+}
+
+// Sixty-four pixels from 32 bytes. The unpacks and shuffles work within each 128-bit
+// half, so the low halves hold pixels 0-31 and the high halves 32-63, eight at a time
+// in the order 0, 8, 16, 24; the cross-half permutations put them in order.
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette,
+                                                                  const std::uint8_t* in, Pixel565* out,
+                                                                  std::size_t width) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low)));
+  const __m256i high =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  std::size_t x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const __m256i bytes = Load256(in + x / 2);
+    const __m256i left = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i right = _mm256_and_si256(bytes, nibble);
+    const __m256i indices[2] = {_mm256_unpacklo_epi8(left, right), _mm256_unpackhi_epi8(left, right)};
+    __m256i pixels[4];
+    for (int half = 0; half < 2; ++half) {
+      const __m256i lows = _mm256_shuffle_epi8(low, indices[half]);
+      const __m256i highs = _mm256_shuffle_epi8(high, indices[half]);
+      pixels[2 * half] = _mm256_unpacklo_epi8(lows, highs);
+      pixels[2 * half + 1] = _mm256_unpackhi_epi8(lows, highs);
+    }
+    Store256(out + x, _mm256_permute2x128_si256(pixels[0], pixels[1], 0x20));
+    Store256(out + x + 16, _mm256_permute2x128_si256(pixels[2], pixels[3], 0x20));
+    Store256(out + x + 32, _mm256_permute2x128_si256(pixels[0], pixels[1], 0x31));
+    Store256(out + x + 48, _mm256_permute2x128_si256(pixels[2], pixels[3], 0x31));
+  }
+  return x;
+}
+
+// 8-bit indices: no vector instruction up to AVX2 looks up 256 entries (and this
+// processor family's gathers are slower than plain loads), so each colour is loaded
+// on its own. Inserting the loads into vectors that are stored whole saves the 16-bit
+// stores of the scalar loop, and taking the indices out of 64-bit loads saves its
+// byte loads.
+namespace {
+
+// Lanes kLane to 7 from the colours of the index bytes kLane to 7.
+template <int kLane>
+ZIPGFX_SSE2 inline __m128i InsertColors(__m128i pixels, const Pixel565* colors, std::uint64_t indices) {
+  if constexpr (kLane == 8) {
+    return pixels;
+  } else {
+    return InsertColors<kLane + 1>(_mm_insert_epi16(pixels, colors[indices >> (8 * kLane) & 0xFF], kLane), colors,
+                                   indices);
+  }
+}
+
+ZIPGFX_SSE2 inline __m128i LookUpEight(const Pixel565* colors, const std::uint8_t* in) {
+  std::uint64_t indices;
+  std::memcpy(&indices, in, sizeof indices);
+  return InsertColors<1>(_mm_cvtsi32_si128(colors[indices & 0xFF]), colors, indices);
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in,
+                                                                  Pixel565* out, std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    // Two independent vectors, so that the inserts of one wait on the other's loads less.
+    const __m128i first = LookUpEight(colors, in + x);
+    const __m128i second = LookUpEight(colors, in + x + 8);
+    Store128(out + x, first);
+    Store128(out + x + 8, second);
+  }
+  return x;
+}
+
 #else  // no vector code on this architecture: the callers keep to the scalar loops
 
 RowCode RowCodeOfProcessor() { return RowCode::kScalar; }
@@ -265,6 +483,17 @@ std::size_t ConvertBitFieldRowSse2(const BitFieldLanes&, const std::uint8_t*, Pi
 std::size_t ConvertBitFieldRowAvx2(const BitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t PackRgb24RowSsse3(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t PackRgb24RowAvx2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t PackRgb32RowSse2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t PackRgb32RowAvx2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) {
+  return 0;
+}
+std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) {
+  return 0;
+}
+std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertPalette4RowAvx2(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 
 #endif
 
