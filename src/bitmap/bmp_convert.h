@@ -112,6 +112,8 @@ std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palett
 // bytes. The extra column of an odd width repeats the row's last pixel.
 std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
                              PixelSpan destination);
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination, RowCode code);
 
 // The source of a checked header's pixel rows inside its entry.
 ByteReader PixelRowsOf(const BmpHeader& header, const ByteReader& entry);

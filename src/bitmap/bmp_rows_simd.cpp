@@ -474,6 +474,56 @@ ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565
   return x;
 }
 
+// RLE8 runs: a photograph's stream is mostly runs of one or two pixels, whose
+// varying lengths would cost the scalar loop a mispredicted branch each. Storing
+// every run as eight pixels and moving on by its count has no such branch; four codes
+// are checked at once, each count being 1 to 8 when its 16-bit lane minus 1 has no
+// bit from 3 up (a count of 0, an escape, borrows and sets them all).
+namespace {
+
+ZIPGFX_SSE2 inline std::size_t ExpandShortRle8Runs(const Pixel565* colors, const std::uint8_t* stream,
+                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                   std::size_t* x) {
+  constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
+  constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
+  std::size_t at = 0, next = *x;
+  // Four codes move x on by at most 32, so their vectors end within next + 32.
+  while (bytes - at >= 8 && width - next >= 32) {
+    std::uint64_t codes;
+    std::memcpy(&codes, stream + at, sizeof codes);
+    if ((((codes & kCounts) - kOnes) & kPastEight) != 0) break;
+    for (int code = 0; code < 4; ++code) {
+      Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[codes >> (16 * code + 8) & 0xFF])));
+      next += codes >> (16 * code) & 0xFF;
+    }
+    at += 8;
+  }
+  while (bytes - at >= 2 && width - next >= 8) {
+    const unsigned count = stream[at];
+    if (count - 1 >= 8) break;
+    Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[stream[at + 1]])));
+    next += count;
+    at += 2;
+  }
+  *x = next;
+  return at;
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsSse2(const Pixel565* colors, const std::uint8_t* stream,
+                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                                   std::size_t* x) {
+  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+}
+
+// The same loop, where a colour's vector is one broadcast.
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsAvx2(const Pixel565* colors, const std::uint8_t* stream,
+                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                                   std::size_t* x) {
+  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+}
+
 #else  // no vector code on this architecture: the callers keep to the scalar loops
 
 RowCode RowCodeOfProcessor() { return RowCode::kScalar; }
@@ -494,6 +544,14 @@ std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes&, const std::uint
 std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ConvertPalette4RowAvx2(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ExpandShortRle8RunsSse2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*) {
+  return 0;
+}
+std::size_t ExpandShortRle8RunsAvx2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*) {
+  return 0;
+}
 
 #endif
 

@@ -90,4 +90,16 @@ std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette, const std::uint
 // in holds width 8-bit indices into colors (256 entries), out width pixels.
 std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in, Pixel565* out, std::size_t width);
 
+// RLE8 runs of 1 to 8 pixels, one after the other from the start of stream (bytes
+// long), into row (width pixels) from *x on. Each run stores its colour (from colors,
+// 256 entries) as a whole vector of 8 pixels and moves *x on by its count, so that up
+// to 7 pixels after the new *x hold colours that the next code replaces, or that the
+// caller clears when the row ends there. Stops before the first code that is not such
+// a run (an escape, a longer run), before a vector that would pass width, and at the
+// stream's end; returns the bytes of stream it consumed.
+std::size_t ExpandShortRle8RunsSse2(const Pixel565* colors, const std::uint8_t* stream, std::size_t bytes,
+                                    Pixel565* row, std::size_t width, std::size_t* x);
+std::size_t ExpandShortRle8RunsAvx2(const Pixel565* colors, const std::uint8_t* stream, std::size_t bytes,
+                                    Pixel565* row, std::size_t width, std::size_t* x);
+
 }  // namespace zipgfx

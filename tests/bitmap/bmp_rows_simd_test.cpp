@@ -38,6 +38,36 @@ std::vector<RowCode> VectorCodes() {
   return codes;
 }
 
+// An RLE8 stream of about codes codes, mostly runs of 1 to 10 pixels (the vector loop
+// takes those of up to 8) with ends of line, deltas, literals and stray bytes among
+// them, sometimes ending with an end of bitmap and sometimes cut short.
+Bytes MakeRle8Stream(std::uint32_t codes, std::uint32_t seed) {
+  const Bytes noise = MakeNoise(8 * codes + 8, seed);
+  Bytes stream;
+  std::size_t at = 0;
+  auto next = [&noise, &at] { return noise[at++ % noise.size()]; };
+  for (std::uint32_t i = 0; i < codes; ++i) {
+    const unsigned kind = next() % 100;
+    if (kind < 80) {
+      stream.push_back(static_cast<std::uint8_t>(1 + next() % 10));
+      stream.push_back(next());
+    } else if (kind < 85) {
+      stream.insert(stream.end(), {0, 0});
+    } else if (kind < 88) {
+      stream.insert(stream.end(), {0, 2, static_cast<std::uint8_t>(next() % 6), static_cast<std::uint8_t>(next() % 2)});
+    } else if (kind < 95) {
+      const std::uint8_t count = static_cast<std::uint8_t>(3 + next() % 7);
+      stream.insert(stream.end(), {0, count});
+      for (unsigned j = 0; j < count + (count & 1u); ++j) stream.push_back(next());
+    } else {
+      stream.push_back(next());
+      stream.push_back(next());
+    }
+  }
+  if (seed % 2 == 0) stream.insert(stream.end(), {0, 1});
+  return stream;
+}
+
 // The channel masks the bit-field rows are checked with: the usual layouts, masks of
 // more than 8 bits, zero masks, masks above the 16 bits and scattered bits.
 struct MaskCase {
@@ -110,6 +140,7 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
       {"32-bit 10-10-10", 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}},
       {"4-bit indices", 4, 0, {}},
       {"8-bit indices", 8, 0, {}},
+      {"RLE8", 8, 1, {}},
   };
   zipgfx::Palette565 palette;
   const Bytes colors = MakeNoise(sizeof palette.colors, 99);
@@ -124,7 +155,9 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
       spec.compression = kind.compression;
       if (kind.compression == 3) spec.masks = kind.masks;
       const std::uint32_t rowSize = (static_cast<std::uint32_t>(width) * spec.bitCount + 31) / 32 * 4;
-      spec.rows = MakeNoise(3 * rowSize, static_cast<std::uint32_t>(width * 3 + kind.bitCount + kind.compression));
+      const std::uint32_t seed = static_cast<std::uint32_t>(width * 3 + kind.bitCount + kind.compression);
+      spec.rows = kind.compression == 1 ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
+                                        : MakeNoise(3 * rowSize, seed);
       const Bytes file = MakeBmp(spec);
       BmpHeader header;
       ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk) << kind.name;
@@ -144,6 +177,8 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
               return zipgfx::PackRgb32Rows(header, source, destination, code);
             case BmpLayout::kBitFields32:
               return zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, code);
+            case BmpLayout::kRle8:
+              return zipgfx::DecodeRunLengths(header, palette, source, destination, code);
             default:
               return zipgfx::ConvertPaletteRows(header, palette, source, destination, code);
           }
@@ -234,6 +269,53 @@ TEST(BmpVectorRows, RandomMasksGiveTheScalarPixels) {
         ASSERT_EQ(Hex(pixels[value]), Hex(zipgfx::ConvertBitFieldPixel(scales, static_cast<std::uint16_t>(value))))
             << "masks " << Hex(red) << " " << Hex(green) << " " << Hex(blue) << " " << zipgfx::DescribeRowCode(code)
             << ": value " << Hex(value);
+      }
+    }
+  }
+}
+
+// The short-run loop alone, at every row width of 0 to 70 and from every start column,
+// over streams of exactly their bytes and rows of exactly their pixels (ASan sees any
+// access past them): it takes only runs of 1 to 8 pixels, stops only where the next
+// code is none of those, would store past the row, or is missing, and leaves the
+// runs' colours before its column.
+TEST(BmpVectorRows, ShortRle8RunsStayInsideTheRowAndTheStream) {
+  using ShortRuns = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*);
+  struct Level {
+    const char* name;
+    RowCode needs;
+    ShortRuns run;
+  } const kLevels[] = {{"SSE2", RowCode::kSse2, zipgfx::ExpandShortRle8RunsSse2},
+                       {"AVX2", RowCode::kAvx2, zipgfx::ExpandShortRle8RunsAvx2}};
+  zipgfx::Palette565 palette;
+  const Bytes colors = MakeNoise(sizeof palette.colors, 3);
+  std::memcpy(palette.colors, colors.data(), colors.size());
+  for (const Level& level : kLevels) {
+    if (level.needs > zipgfx::RowCodeOfProcessor()) continue;
+    for (std::size_t width = 0; width <= 70; ++width) {
+      for (std::size_t start = 0; start <= width; start += 3) {
+        const Bytes stream = MakeRle8Stream(40, static_cast<std::uint32_t>(width * 71 + start));
+        const auto in = std::make_unique<std::uint8_t[]>(stream.size());
+        std::copy(stream.begin(), stream.end(), in.get());
+        const auto row = std::make_unique<Pixel565[]>(width);
+        std::size_t x = start;
+        const std::size_t used = level.run(palette.colors, in.get(), stream.size(), row.get(), width, &x);
+        const std::string name = std::string(level.name) + " width " + std::to_string(width) + " from " +
+                                 std::to_string(start);
+        ASSERT_LE(used, stream.size()) << name;
+        ASSERT_EQ(used % 2, 0u) << name;
+        ASSERT_LE(x, width) << name;
+        std::size_t column = start;
+        for (std::size_t at = 0; at < used; at += 2) {
+          ASSERT_TRUE(stream[at] >= 1 && stream[at] <= 8) << name << ": code at " << at;
+          for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
+            ASSERT_EQ(Hex(row[column]), Hex(palette.colors[stream[at + 1]])) << name << ": pixel " << column;
+          }
+        }
+        EXPECT_EQ(column, x) << name;
+        const bool nextIsShortRun = used + 2 <= stream.size() && stream[used] >= 1 && stream[used] <= 8;
+        EXPECT_FALSE(nextIsShortRun && width - x >= 8) << name << ": stopped at " << used;
       }
     }
   }
