@@ -434,7 +434,8 @@ class RunLengthDecoder {
     x_ = x;
   }
 
-  // Reads and carries out one code; false when the picture ends here.
+  // Reads and carries out one code; false when the picture ends here. The place in
+  // the stream never passes its end.
   bool Step() {
     if (shortRuns_ != nullptr) {
       at_ += shortRuns_(palette_.colors, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
@@ -476,7 +477,8 @@ class RunLengthDecoder {
     Pixels::Literal(palette_, stream_.Data() + at_, Next(), shown);
     x_ += shown;
     if (present < bytes) return false;
-    at_ += bytes + (bytes & 1);
+    // The padding byte may be missing at the stream's end; the place stays inside it.
+    at_ = std::min(at_ + bytes + (bytes & 1), stream_.Size());
     return true;
   }
 

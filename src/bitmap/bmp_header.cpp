@@ -168,6 +168,56 @@ std::uint32_t DeclaredColors(const BmpHeader& header, std::uint32_t clrUsed) {
   return clrUsed == 0 || clrUsed > indexable ? indexable : clrUsed;
 }
 
+// The layout from the table, with its masks; the refusals of a known bit count's
+// unknown compression and of top-down run lengths.
+BmpCheck ChooseLayout(const ByteReader& entry, InfoKind kind, std::size_t masksAt, BmpHeader* header) {
+  const LayoutRow* row = FindLayout(header->bitCount, header->compression);
+  if (row == nullptr) {
+    // 16-bit rows were always converted, so an unknown compression of them is a
+    // fault of the header; other combinations are simply not converted.
+    if (header->bitCount == 16) return BmpCheck::kBadCompression;
+  } else if (kind != InfoKind::kCore || row->afterCoreHeader) {
+    header->layout = row->layout;
+  }
+  if (header->layout == BmpLayout::kBitFields16 || header->layout == BmpLayout::kBitFields32) {
+    ChooseMasks(entry, masksAt, header);
+  }
+  // Run-length rows are stored bottom-up only: a delta moves upwards in the picture.
+  if (IsRunLength(header->layout) && header->height < 0) return BmpCheck::kTopDownRunLengths;
+  return BmpCheck::kOk;
+}
+
+// Where the rows begin. The colour table follows the headers and masks (at
+// colorOffset), and the rows begin at bfOffBits when it lies after those, inside the
+// entry: the table then holds the entries before it, however many the header
+// declares. An info header of up to 40 bytes also has a default place, right after
+// the declared table (for 16- and 24-bit rows that is offset 54, or 66 after the
+// masks, where they were always read), taken when bfOffBits is outside or only the
+// default has room for the rows. A longer header has no default.
+BmpCheck PlaceRows(const ByteReader& entry, InfoKind kind, std::uint32_t offBits, std::uint32_t declared,
+                   BmpHeader* header) {
+  const std::uint32_t headersEnd = header->colorOffset;
+  const std::uint64_t rowBytes = std::uint64_t{header->rowCount} * header->sourceRowSize;
+  auto rowsFitAfter = [&](std::uint32_t offset) {
+    return offset <= entry.Size() && (!StoresRows(header->layout) || rowBytes <= entry.Size() - offset);
+  };
+  const bool offBitsInside = offBits >= headersEnd && offBits <= entry.Size();
+  if (kind == InfoKind::kLong) {
+    if (!offBitsInside) return BmpCheck::kBadPixelOffset;
+    header->pixelOffset = offBits;
+    return BmpCheck::kOk;
+  }
+  const std::uint32_t afterTable = headersEnd + declared * header->colorSize;  // below 2 KiB
+  if (offBitsInside && (rowsFitAfter(offBits) || !rowsFitAfter(afterTable))) {
+    header->pixelOffset = offBits;
+  } else if (afterTable <= entry.Size()) {
+    header->pixelOffset = afterTable;
+  } else {
+    return BmpCheck::kBadPixelOffset;
+  }
+  return BmpCheck::kOk;
+}
+
 }  // namespace
 
 const char* DescribeBmpCheck(BmpCheck check) {
@@ -236,37 +286,17 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   const std::uint32_t infoEnd = kind == InfoKind::kCore    ? kBmpFileHeaderSize + kBmpCoreHeaderSize
                                 : kind == InfoKind::kShort ? kBmpFileHeaderSize + infoSize
                                                            : kBmpRowsOffset;
-  const bool masked = IsMasked(header->compression);
   const std::size_t masksAt = kind == InfoKind::kShort ? infoEnd : kBmpRedMask;
   const std::uint32_t maskCount = header->compression == kBiAlphaBitFields && kind != InfoKind::kLong ? 4 : 3;
   std::uint32_t headersEnd = infoEnd;
-  if (masked) headersEnd = static_cast<std::uint32_t>(masksAt + maskCount * kBmpMaskSize);
+  if (IsMasked(header->compression)) headersEnd = static_cast<std::uint32_t>(masksAt + maskCount * kBmpMaskSize);
   if (!entry.Contains(0, headersEnd)) return BmpCheck::kTooShort;
 
   const BmpCheck sizes = DeriveSizes(header);
   if (sizes != BmpCheck::kOk) return sizes;
+  const BmpCheck layout = ChooseLayout(entry, kind, masksAt, header);
+  if (layout != BmpCheck::kOk) return layout;
 
-  const LayoutRow* row = FindLayout(header->bitCount, header->compression);
-  if (row == nullptr) {
-    // 16-bit rows were always converted, so an unknown compression of them is a
-    // fault of the header; other combinations are simply not converted.
-    if (header->bitCount == 16) return BmpCheck::kBadCompression;
-  } else if (kind != InfoKind::kCore || row->afterCoreHeader) {
-    header->layout = row->layout;
-  }
-  if (header->layout == BmpLayout::kBitFields16 || header->layout == BmpLayout::kBitFields32) {
-    ChooseMasks(entry, masksAt, header);
-  }
-  // Run-length rows are stored bottom-up only: a delta moves upwards in the picture.
-  if (IsRunLength(header->layout) && header->height < 0) return BmpCheck::kTopDownRunLengths;
-
-  // The colour table follows the headers and masks, and the rows begin at bfOffBits
-  // when it lies after those, inside the entry: the table then holds the entries
-  // before it, however many the header declares. An info header of up to 40 bytes
-  // also has a default place, right after the declared table (for 16- and 24-bit rows
-  // that is offset 54, or 66 after the masks, where they were always read), taken
-  // when bfOffBits is outside or only the default has room for the rows. A longer
-  // header has no default.
   if (kind == InfoKind::kLong) {
     std::uint32_t longEnd = 0;
     if (!CheckedAdd(kBmpFileHeaderSize, infoSize, &longEnd)) return BmpCheck::kBadPixelOffset;
@@ -275,25 +305,8 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   header->colorOffset = headersEnd;
   header->colorSize = kind == InfoKind::kCore ? kBmpCoreColorSize : kBmpColorSize;
   const std::uint32_t declared = DeclaredColors(*header, clrUsed);
-  const std::uint64_t rowBytes = std::uint64_t{header->rowCount} * header->sourceRowSize;
-  auto rowsFitAfter = [&](std::uint32_t offset) {
-    return offset <= entry.Size() && (!StoresRows(header->layout) || rowBytes <= entry.Size() - offset);
-  };
-  const bool offBitsInside = offBits >= headersEnd && offBits <= entry.Size();
-  if (kind == InfoKind::kLong) {
-    if (!offBitsInside) return BmpCheck::kBadPixelOffset;
-    header->pixelOffset = offBits;
-  } else {
-    const std::uint32_t afterTable = headersEnd + declared * header->colorSize;  // below 2 KiB
-    // bfOffBits, unless only the place after the table has room for the rows.
-    if (offBitsInside && (rowsFitAfter(offBits) || !rowsFitAfter(afterTable))) {
-      header->pixelOffset = offBits;
-    } else if (afterTable <= entry.Size()) {
-      header->pixelOffset = afterTable;
-    } else {
-      return BmpCheck::kBadPixelOffset;
-    }
-  }
+  const BmpCheck rows = PlaceRows(entry, kind, offBits, declared, header);
+  if (rows != BmpCheck::kOk) return rows;
   header->colorCount = std::min(declared, (header->pixelOffset - header->colorOffset) / header->colorSize);
   const std::size_t pixelBytes = entry.Size() - header->pixelOffset;
   header->pixelBytes = pixelBytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(pixelBytes);

@@ -292,6 +292,16 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
         {R, K, K, K});
   loads("RLE8 stream cut short", RunLengths(2, 2, 8, {kRed, kGreen}, {0x02, 0x01, 0x00, 0x00, 0x01}), {G, G, K, K});
   loads("RLE8 literal past the entry", RunLengths(4, 1, 8, {kRed, kGreen}, {0x00, 0x04, 0x00, 0x01}), {R, G, K, K});
+  {
+    // Found by the fuzzer: the place in the stream went past its end, and the vector
+    // runs of a row wide enough for them then read past the entry.
+    Words pixels(40, K);
+    pixels[0] = R;
+    pixels[1] = G;
+    pixels[2] = B;
+    loads("RLE8 literal without its padding byte at the entry's end",
+          RunLengths(40, 1, 8, {kRed, kGreen, kBlue}, {0x00, 0x03, 0x00, 0x01, 0x02}), pixels);
+  }
   loads("RLE4 delta past the entry", RunLengths(2, 1, 4, {kRed, kGreen}, {0x02, 0x01, 0x00, 0x02, 0x01}), {R, G});
   {
     // The stream ends with its own code; a biSizeImage beyond it is not needed.

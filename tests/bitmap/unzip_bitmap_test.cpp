@@ -543,6 +543,47 @@ TEST(UnzipBitmap, LyingFilesOfTheNewLayoutsGiveWhatTheyHoldOrNull) {
   }
 }
 
+// A key colour meets the bitmap's 5-6-5 pixels, not the file's colours: magenta and a
+// near magenta of a palette both become 0xF81F, which widens (each field's top bits
+// repeated below it) to RGB(255, 0, 255), the colour GetPixel reports for it; that
+// key leaves both out. Wine reduces a key to 5-6-5 by keeping its top bits, so the
+// near magenta's own colour, and RGB(248, 0, 248), match the same pixel; a colour
+// whose top bits differ does not.
+TEST(UnzipBitmap, KeyColoursMeetTheConvertedPixels) {
+  BmpSpec spec;
+  spec.width = 2;
+  spec.bitCount = 8;
+  spec.colors = ColorTable({{0xFF, 0x00, 0xFF}, {0xFA, 0x02, 0xFA}});
+  spec.rows = IndexRows({{0, 1}}, 8);
+  Archive archive(ZipBuilder().Add("magenta.bmp", MakeBmp(spec)).Build());
+  const Loaded loaded = Load(archive.Get(), "magenta.bmp", kConvertedPath);
+  OwnedBitmap owned(loaded.bitmap);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  ASSERT_EQ(ReadSection(loaded.bitmap).words, (Words{0xF81F, 0xF81F}));
+  struct Case {
+    const char* name;
+    COLORREF key;
+    Words drawn;  // on a target filled with 0x1234
+  } const kCases[] = {{"RGB(255, 0, 255)", RGB(255, 0, 255), {0x1234, 0x1234}},
+                      {"RGB(250, 2, 250)", RGB(250, 2, 250), {0x1234, 0x1234}},
+                      {"RGB(248, 0, 248)", RGB(248, 0, 248), {0x1234, 0x1234}},
+                      {"RGB(240, 0, 240)", RGB(240, 0, 240), {0xF81F, 0xF81F}}};
+  for (const Case& c : kCases) {
+    DibSurface target(2, 1, DibSurface::k565);
+    ASSERT_TRUE(target.IsValid());
+    target.FillWith(0x1234);
+    DrawImageTransparentEx(loaded.bitmap, target.Dc(), 0, 0, 2, 1, c.key);
+    Words drawn;
+    for (std::uint32_t pixel : target.Pixels()) drawn.push_back(static_cast<std::uint16_t>(pixel));
+    ExpectWords(drawn, c.drawn, 2, c.name);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, loaded.bitmap);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 255));
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+}
+
 TEST(CloseBitmap, DeletesOnceAndRefusesNull) {
   Archive archive(ZipBuilder().Add("a.bmp", Make565(2, 1, {{1, 2}})).Build());
   const Loaded loaded = Load(archive.Get(), "a.bmp", kConvertedPath);
