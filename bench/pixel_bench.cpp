@@ -215,18 +215,6 @@ void CopyBmpBytes(benchmark::State& state, const BmpLayoutSpec& spec) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-// memcpy of a bitmap's worth of bytes (2 a pixel): what writing the result costs.
-void CopyBitmapBytes(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kImageSide} * kImageSide * sizeof(Pixel565);
-  Bytes source(bytes, 0x5A), target(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), bytes);
-    benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
 // Two half ramps of the area's width, from c1 to the midpoint and on to c2.
 struct Ramps {
   std::vector<Pixel565> a, b, aMirror, bMirror;
@@ -303,8 +291,9 @@ void BuildDiagonal(benchmark::State& state, int type, bool reference) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * area * sizeof(Pixel565)));
 }
 
-void CopyArea(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kAreaWidth} * kAreaHeight * sizeof(Pixel565);
+// memcpy of bytes from one buffer into another: what writing a result of that size
+// costs (a bitmap of 2048 x 2048, a diagonal area).
+void CopyBytes(benchmark::State& state, std::size_t bytes) {
   Bytes source(bytes, 0x5A), target(bytes, 0);
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), bytes);
@@ -324,8 +313,10 @@ void RegisterPixelBenchmarks() {
     RegisterBenchmark((std::string("bmp/memcpy_") + spec.name).c_str(), CopyBmpBytes, spec)
         ->Unit(benchmark::kMicrosecond);
   }
-  RegisterBenchmark("bmp/memcpy_result", CopyBitmapBytes)->Unit(benchmark::kMicrosecond);
-  RegisterBenchmark("diagonal/memcpy_area", CopyArea)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("bmp/memcpy_result", CopyBytes, std::size_t{kImageSide} * kImageSide * sizeof(Pixel565))
+      ->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("diagonal/memcpy_area", CopyBytes, std::size_t{kAreaWidth} * kAreaHeight * sizeof(Pixel565))
+      ->Unit(benchmark::kMicrosecond);
   for (int type = zipgfx::kGradientFromTopLeft; type <= zipgfx::kGradientFromBottomRight; ++type) {
     const std::string suffix = std::to_string(type);
     RegisterBenchmark(("diagonal/rows_type" + suffix).c_str(), BuildDiagonal, type, false)

@@ -266,116 +266,115 @@ namespace {
 ZIPGFX_SSE2 inline __m128i Splat128x32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
 ZIPGFX_AVX2 inline __m256i Splat256x32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
 
-// Blue, green, red bytes: red's top 5 bits (19-23) to 27-31, green's top 6 (10-15)
-// to 21-26, blue's top 5 (3-7) to 16-20.
-ZIPGFX_SSE2 inline __m128i PackRgb32Lanes(__m128i value) {
-  const __m128i red = _mm_and_si128(_mm_slli_epi32(value, 8), Splat128x32(0xF8000000));
-  const __m128i green = _mm_and_si128(_mm_slli_epi32(value, 11), Splat128x32(0x07E00000));
-  const __m128i blue = _mm_and_si128(_mm_slli_epi32(value, 13), Splat128x32(0x001F0000));
-  return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red, green), blue), 16);
-}
-
-ZIPGFX_AVX2 inline __m256i PackRgb32Lanes(__m256i value) {
-  const __m256i red = _mm256_and_si256(_mm256_slli_epi32(value, 8), Splat256x32(0xF8000000));
-  const __m256i green = _mm256_and_si256(_mm256_slli_epi32(value, 11), Splat256x32(0x07E00000));
-  const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(value, 13), Splat256x32(0x001F0000));
-  return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red, green), blue), 16);
-}
-
 // The 256-bit pack works within each 128-bit half; the permutation puts the four
 // 64-bit quarters back in pixel order.
 ZIPGFX_AVX2 inline __m256i PackInOrder(__m256i first, __m256i second) {
   return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
 }
 
-struct WideCounts128 {
+// A row of 32-bit values, eight (SSE2) or sixteen (AVX2) at a time; Lanes turns the
+// values of a vector into their pixels, each in its lane's low 16 bits.
+template <typename Lanes>
+ZIPGFX_SSE2 inline std::size_t WideRowSse2(const Lanes& lanes, const std::uint8_t* in, Pixel565* out,
+                                           std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    Store128(out + x, _mm_packs_epi32(lanes(Load128(in + 4 * x)), lanes(Load128(in + 4 * x + 16))));
+  }
+  return x;
+}
+
+template <typename Lanes>
+ZIPGFX_AVX2 inline std::size_t WideRowAvx2(const Lanes& lanes, const std::uint8_t* in, Pixel565* out,
+                                           std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    Store256(out + x, PackInOrder(lanes(Load256(in + 4 * x)), lanes(Load256(in + 4 * x + 32))));
+  }
+  return x;
+}
+
+// Blue, green, red bytes: red's top 5 bits (19-23) to 27-31, green's top 6 (10-15)
+// to 21-26, blue's top 5 (3-7) to 16-20.
+struct Rgb32Lanes {
+  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
+    const __m128i red = _mm_and_si128(_mm_slli_epi32(value, 8), Splat128x32(0xF8000000));
+    const __m128i green = _mm_and_si128(_mm_slli_epi32(value, 11), Splat128x32(0x07E00000));
+    const __m128i blue = _mm_and_si128(_mm_slli_epi32(value, 13), Splat128x32(0x001F0000));
+    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red, green), blue), 16);
+  }
+  ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
+    const __m256i red = _mm256_and_si256(_mm256_slli_epi32(value, 8), Splat256x32(0xF8000000));
+    const __m256i green = _mm256_and_si256(_mm256_slli_epi32(value, 11), Splat256x32(0x07E00000));
+    const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(value, 13), Splat256x32(0x001F0000));
+    return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red, green), blue), 16);
+  }
+};
+
+// Any masks: each channel is masked to its kept bits and moved by its two counts (the
+// shift counts in a register, as the instructions take them).
+struct WideChannel128 {
   __m128i keep, left, right;
+  ZIPGFX_SSE2 __m128i Move(__m128i value) const {
+    return _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(value, keep), left), right);
+  }
 };
-struct WideCounts256 {
+struct WideChannel256 {
   __m256i keep;
-  __m128i left, right;  // the shift counts, as the instructions take them
+  __m128i left, right;
+  ZIPGFX_AVX2 __m256i Move(__m256i value) const {
+    return _mm256_srl_epi32(_mm256_sll_epi32(_mm256_and_si256(value, keep), left), right);
+  }
 };
 
-ZIPGFX_SSE2 inline WideCounts128 CountsOf128(const WideLaneChannel& channel) {
-  return {Splat128x32(channel.keep), _mm_cvtsi32_si128(static_cast<int>(channel.left)),
-          _mm_cvtsi32_si128(static_cast<int>(channel.right))};
-}
-ZIPGFX_AVX2 inline WideCounts256 CountsOf256(const WideLaneChannel& channel) {
-  return {Splat256x32(channel.keep), _mm_cvtsi32_si128(static_cast<int>(channel.left)),
-          _mm_cvtsi32_si128(static_cast<int>(channel.right))};
-}
+ZIPGFX_SSE2 inline __m128i ShiftCount(std::uint32_t count) { return _mm_cvtsi32_si128(static_cast<int>(count)); }
 
-ZIPGFX_SSE2 inline __m128i MoveWide(__m128i value, const WideCounts128& counts) {
-  return _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(value, counts.keep), counts.left), counts.right);
-}
-ZIPGFX_AVX2 inline __m256i MoveWide(__m256i value, const WideCounts256& counts) {
-  return _mm256_srl_epi32(_mm256_sll_epi32(_mm256_and_si256(value, counts.keep), counts.left), counts.right);
-}
-
-// Four or eight values to their pixels, each in the low 16 bits of its lane.
-ZIPGFX_SSE2 inline __m128i ConvertWideLanes(__m128i value, const WideCounts128& red, const WideCounts128& green,
-                                            const WideCounts128& blue) {
-  const __m128i fields =
-      _mm_or_si128(_mm_or_si128(MoveWide(value, red), MoveWide(value, green)), MoveWide(value, blue));
-  return _mm_srai_epi32(fields, 16);
-}
-ZIPGFX_AVX2 inline __m256i ConvertWideLanes(__m256i value, const WideCounts256& red, const WideCounts256& green,
-                                            const WideCounts256& blue) {
-  const __m256i fields =
-      _mm256_or_si256(_mm256_or_si256(MoveWide(value, red), MoveWide(value, green)), MoveWide(value, blue));
-  return _mm256_srai_epi32(fields, 16);
-}
+struct WideFieldLanes128 {
+  WideChannel128 red, green, blue;
+  ZIPGFX_SSE2 explicit WideFieldLanes128(const WideBitFieldLanes& lanes)
+      : red(ChannelOf(lanes.red)), green(ChannelOf(lanes.green)), blue(ChannelOf(lanes.blue)) {}
+  ZIPGFX_SSE2 static WideChannel128 ChannelOf(const WideLaneChannel& channel) {
+    return {Splat128x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
+  }
+  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
+    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red.Move(value), green.Move(value)), blue.Move(value)), 16);
+  }
+};
+struct WideFieldLanes256 {
+  WideChannel256 red, green, blue;
+  ZIPGFX_AVX2 explicit WideFieldLanes256(const WideBitFieldLanes& lanes)
+      : red(ChannelOf(lanes.red)), green(ChannelOf(lanes.green)), blue(ChannelOf(lanes.blue)) {}
+  ZIPGFX_AVX2 static WideChannel256 ChannelOf(const WideLaneChannel& channel) {
+    return {Splat256x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
+  }
+  ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
+    return _mm256_srai_epi32(
+        _mm256_or_si256(_mm256_or_si256(red.Move(value), green.Move(value)), blue.Move(value)), 16);
+  }
+};
 
 }  // namespace
 
 ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out,
                                                             std::size_t width) {
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i first = PackRgb32Lanes(Load128(in + 4 * x));
-    const __m128i second = PackRgb32Lanes(Load128(in + 4 * x + 16));
-    Store128(out + x, _mm_packs_epi32(first, second));
-  }
-  return x;
+  return WideRowSse2(Rgb32Lanes(), in, out, width);
 }
 
 ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowAvx2(const std::uint8_t* in, Pixel565* out,
                                                             std::size_t width) {
-  std::size_t x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const __m256i first = PackRgb32Lanes(Load256(in + 4 * x));
-    const __m256i second = PackRgb32Lanes(Load256(in + 4 * x + 32));
-    Store256(out + x, PackInOrder(first, second));
-  }
-  return x;
+  return WideRowAvx2(Rgb32Lanes(), in, out, width);
 }
 
 ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes& lanes,
                                                                       const std::uint8_t* in, Pixel565* out,
                                                                       std::size_t width) {
-  const WideCounts128 red = CountsOf128(lanes.red), green = CountsOf128(lanes.green),
-                      blue = CountsOf128(lanes.blue);
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i first = ConvertWideLanes(Load128(in + 4 * x), red, green, blue);
-    const __m128i second = ConvertWideLanes(Load128(in + 4 * x + 16), red, green, blue);
-    Store128(out + x, _mm_packs_epi32(first, second));
-  }
-  return x;
+  return WideRowSse2(WideFieldLanes128(lanes), in, out, width);
 }
 
 ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes& lanes,
                                                                       const std::uint8_t* in, Pixel565* out,
                                                                       std::size_t width) {
-  const WideCounts256 red = CountsOf256(lanes.red), green = CountsOf256(lanes.green),
-                      blue = CountsOf256(lanes.blue);
-  std::size_t x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const __m256i first = ConvertWideLanes(Load256(in + 4 * x), red, green, blue);
-    const __m256i second = ConvertWideLanes(Load256(in + 4 * x + 32), red, green, blue);
-    Store256(out + x, PackInOrder(first, second));
-  }
-  return x;
+  return WideRowAvx2(WideFieldLanes256(lanes), in, out, width);
 }
 
 // 4-bit indices: each byte's two nibbles are split (the left pixel's in the high
