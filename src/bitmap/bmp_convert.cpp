@@ -38,9 +38,8 @@ std::uint32_t ReadPixel32(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-// The stored width of layouts that keep it: the even width's extra column of an odd
-// width is then the row's last pixel again, so that scaling shows no dark seam. 0 when
-// the geometry does not allow it (the rows would not hold the width's pixels).
+// The stored width, when each source row holds that many pixels of bitsPerPixel bits
+// and the even width is no less; else 0, and nothing is converted.
 std::uint32_t StoredWidth(const BmpHeader& header, std::uint32_t bitsPerPixel) {
   if (header.width <= 0 || header.evenWidth < static_cast<std::uint32_t>(header.width)) return 0;
   const std::uint32_t width = static_cast<std::uint32_t>(header.width);
@@ -48,6 +47,8 @@ std::uint32_t StoredWidth(const BmpHeader& header, std::uint32_t bitsPerPixel) {
   return header.sourceRowSize < rowBytes ? 0 : width;
 }
 
+// The extra column of an odd width repeats the row's last pixel, so that scaling the
+// even width shows no dark seam.
 void RepeatLastColumn(Pixel565* row, std::uint32_t width, std::uint32_t evenWidth) {
   if (evenWidth > width) row[width] = row[width - 1];
 }
@@ -222,11 +223,12 @@ std::size_t PackRgb32Rows(const BmpHeader& header, const ByteReader& source, Pix
                          : code >= RowCode::kSse2 ? PackRgb32RowSse2
                                                   : nullptr;
   const std::uint32_t evenWidth = header.evenWidth;
-  return ForEachRow(header, source, destination, [width, evenWidth, vectorRow](const std::uint8_t* in, Pixel565* out) {
-    std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
-    for (; x < width; ++x) out[x] = PackPixel565(in[4 * x + 2], in[4 * x + 1], in[4 * x]);
-    RepeatLastColumn(out, width, evenWidth);
-  });
+  return ForEachRow(header, source, destination,
+                    [width, evenWidth, vectorRow](const std::uint8_t* in, Pixel565* out) {
+                      std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
+                      for (; x < width; ++x) out[x] = PackPixel565(in[4 * x + 2], in[4 * x + 1], in[4 * x]);
+                      RepeatLastColumn(out, width, evenWidth);
+                    });
 }
 
 std::size_t ConvertWideBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
