@@ -1,5 +1,5 @@
 // The pixel workloads: BMP conversion of a 2048 x 2048 image in each layout against
-// memcpy of the same bytes, and the diagonal row builder for a 1024 x 768 area of each
+// memcpy of the same bytes (and of the bitmap's bytes), and the diagonal row builder for a 1024 x 768 area of each
 // type against a per-pixel reference and against memcpy of the area's bytes.
 #include <benchmark/benchmark.h>
 
@@ -29,20 +29,93 @@ constexpr int kAreaWidth = 1024, kAreaHeight = 768;
 struct BmpLayoutSpec {
   const char* name;
   std::uint16_t bitCount;
-  std::uint32_t compression;  // 0 BI_RGB, 3 BI_BITFIELDS
+  std::uint32_t compression;  // 0 BI_RGB, 1 BI_RLE8, 3 BI_BITFIELDS
   std::uint32_t masks[3];
 };
 
+bool IsIndexed(const BmpLayoutSpec& spec) { return spec.bitCount <= 8; }
+
+// A photograph quantized to 256 colours, as colour indices: where the picture is
+// smooth a pixel repeats its left neighbour (a third of the time, so that a run is 1.5
+// pixels long on average and three runs in four are single pixels, as in ImageMagick's
+// RLE8 of a photograph), elsewhere its index follows gradients and noise.
+std::vector<std::uint8_t> PhotoIndices(std::uint32_t side, Random* random) {
+  std::vector<std::uint8_t> indices(std::size_t{side} * side);
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      std::uint8_t& index = indices[std::size_t{y} * side + x];
+      if (x > 0 && random->Below(3) == 0) {
+        index = indices[std::size_t{y} * side + x - 1];
+      } else {
+        index = static_cast<std::uint8_t>((x * 7 / side) << 5 | (y * 7 / side) << 2 | random->Below(4)) ^
+                static_cast<std::uint8_t>(random->Below(16));
+      }
+    }
+  }
+  return indices;
+}
+
+// One row of indices, bitCount bits each (the leftmost pixel in the high bits).
+void AppendIndexRow(const std::uint8_t* indices, std::uint32_t width, std::uint16_t bitCount, Bytes* out) {
+  unsigned used = 8;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    if (used == 8) {
+      out->push_back(0);
+      used = 0;
+    }
+    used += bitCount;
+    out->back() = static_cast<std::uint8_t>(out->back() | (indices[x] & ((1u << bitCount) - 1)) << (8 - used));
+  }
+}
+
+// A row of 8-bit indices as ImageMagick's RLE8 writer stores it: runs only (at most
+// 255 long), the row's padding bytes included as a run of zeros, then an end of line.
+void AppendRle8Row(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize, Bytes* out) {
+  std::vector<std::uint8_t> row(indices, indices + width);
+  row.resize(rowSize, 0);
+  for (std::size_t x = 0; x < row.size();) {
+    std::size_t run = 1;
+    while (x + run < row.size() && run < 255 && row[x + run] == row[x]) ++run;
+    out->push_back(static_cast<std::uint8_t>(run));
+    out->push_back(row[x]);
+    x += run;
+  }
+  out->push_back(0);
+  out->push_back(0);
+}
+
 // A bottom-up BMP of side x side pixels: a photograph-like field of gradients and
-// noise, so that no layout sees runs of one value.
+// noise, so that no layout sees runs of one value (the run-length one sees the runs
+// of a quantized photograph).
 Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
   const std::uint32_t rowSize = (side * spec.bitCount + 31) / 32 * 4;
   const bool masked = spec.compression == 3;
-  const std::uint32_t offset = masked ? 66 : 54;
+  const std::uint32_t colors = IsIndexed(spec) ? 1u << spec.bitCount : 0;
+  const std::uint32_t offset = (masked ? 66 : 54) + 4 * colors;
+  Random random(side + spec.bitCount);
+  Bytes pixels;
+  if (IsIndexed(spec)) {
+    const std::vector<std::uint8_t> indices = PhotoIndices(side, &random);
+    for (std::uint32_t y = 0; y < side; ++y) {
+      const std::uint8_t* row = indices.data() + std::size_t{y} * side;
+      if (spec.compression == 1) {
+        AppendRle8Row(row, side, rowSize, &pixels);
+      } else {
+        const std::size_t rowStart = pixels.size();
+        AppendIndexRow(row, side, spec.bitCount, &pixels);
+        while (pixels.size() - rowStart < rowSize) pixels.push_back(0);
+      }
+    }
+    if (spec.compression == 1) {
+      pixels.push_back(0);
+      pixels.push_back(1);
+    }
+  }
+  const std::uint32_t imageSize = IsIndexed(spec) ? static_cast<std::uint32_t>(pixels.size()) : rowSize * side;
   Bytes bmp;
   bmp.push_back('B');
   bmp.push_back('M');
-  Append32(&bmp, offset + rowSize * side);
+  Append32(&bmp, offset + imageSize);
   Append32(&bmp, 0);
   Append32(&bmp, offset);
   Append32(&bmp, 40);
@@ -51,15 +124,23 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
   Append16(&bmp, 1);
   Append16(&bmp, spec.bitCount);
   Append32(&bmp, spec.compression);
-  Append32(&bmp, rowSize * side);
+  Append32(&bmp, imageSize);
   Append32(&bmp, 2835);
   Append32(&bmp, 2835);
-  Append32(&bmp, 0);
+  Append32(&bmp, colors);
   Append32(&bmp, 0);
   if (masked) {
     for (std::uint32_t mask : spec.masks) Append32(&bmp, mask);
   }
-  Random random(side + spec.bitCount);
+  for (std::uint32_t i = 0; i < colors; ++i) {
+    // A colour ramp over the cube, blue, green, red and a reserved byte.
+    const std::uint32_t level = i * 255 / (colors - 1);
+    Append32(&bmp, (level * 3 & 0xFF) | (255 - level) << 8 | level << 16);
+  }
+  if (IsIndexed(spec)) {
+    bmp.insert(bmp.end(), pixels.begin(), pixels.end());
+    return bmp;
+  }
   bmp.reserve(offset + rowSize * side);
   for (std::uint32_t y = 0; y < side; ++y) {
     const std::size_t rowStart = bmp.size();
@@ -71,6 +152,11 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
         bmp.push_back(static_cast<std::uint8_t>(b));
         bmp.push_back(static_cast<std::uint8_t>(g));
         bmp.push_back(static_cast<std::uint8_t>(r));
+      } else if (spec.bitCount == 32 && masked) {
+        // 10-bit channels: the 8-bit ones with two bits of noise below them.
+        Append32(&bmp, (r << 2 | noise >> 2) << 20 | (g << 2 | (noise & 3)) << 10 | b << 2);
+      } else if (spec.bitCount == 32) {
+        Append32(&bmp, random.Below(256) << 24 | r << 16 | g << 8 | b);  // with an alpha byte
       } else {
         Append16(&bmp, static_cast<std::uint32_t>(random.Next()) & 0xFFFF);
       }
@@ -86,6 +172,13 @@ const BmpLayoutSpec kBmpLayouts[] = {
     // 4-4-4 in the low twelve bits: every channel widened.
     {"bitfields", 16, 3, {0x0F00, 0x00F0, 0x000F}},
     {"24bit", 24, 0, {0, 0, 0}},
+    {"rgb32", 32, 0, {0, 0, 0}},
+    // 10-10-10: every channel narrowed to its top 8 bits.
+    {"bitfields32", 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+    {"pal8", 8, 0, {0, 0, 0}},
+    {"pal4", 4, 0, {0, 0, 0}},
+    {"pal1", 1, 0, {0, 0, 0}},
+    {"rle8", 8, 1, {0, 0, 0}},
 };
 
 void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
@@ -110,7 +203,8 @@ void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
 // memcpy of the stored pixel bytes into a buffer of their size.
 void CopyBmpBytes(benchmark::State& state, const BmpLayoutSpec& spec) {
   const Bytes bmp = MakeBmp(spec, kImageSide);
-  const std::size_t offset = spec.compression == 3 ? 66 : 54;
+  std::uint32_t offset = 0;
+  std::memcpy(&offset, bmp.data() + 10, sizeof offset);  // bfOffBits, as written above
   const std::size_t bytes = bmp.size() - offset;
   Bytes target(bytes, 0);
   for (auto _ : state) {
@@ -197,8 +291,9 @@ void BuildDiagonal(benchmark::State& state, int type, bool reference) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * area * sizeof(Pixel565)));
 }
 
-void CopyArea(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kAreaWidth} * kAreaHeight * sizeof(Pixel565);
+// memcpy of bytes from one buffer into another: what writing a result of that size
+// costs (a bitmap of 2048 x 2048, a diagonal area).
+void CopyBytes(benchmark::State& state, std::size_t bytes) {
   Bytes source(bytes, 0x5A), target(bytes, 0);
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), bytes);
@@ -218,7 +313,10 @@ void RegisterPixelBenchmarks() {
     RegisterBenchmark((std::string("bmp/memcpy_") + spec.name).c_str(), CopyBmpBytes, spec)
         ->Unit(benchmark::kMicrosecond);
   }
-  RegisterBenchmark("diagonal/memcpy_area", CopyArea)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("bmp/memcpy_result", CopyBytes, std::size_t{kImageSide} * kImageSide * sizeof(Pixel565))
+      ->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("diagonal/memcpy_area", CopyBytes, std::size_t{kAreaWidth} * kAreaHeight * sizeof(Pixel565))
+      ->Unit(benchmark::kMicrosecond);
   for (int type = zipgfx::kGradientFromTopLeft; type <= zipgfx::kGradientFromBottomRight; ++type) {
     const std::string suffix = std::to_string(type);
     RegisterBenchmark(("diagonal/rows_type" + suffix).c_str(), BuildDiagonal, type, false)

@@ -4,10 +4,12 @@
 // path); each accepted entry is then converted into a block of exactly the bitmap's
 // memory, as the DIB section would hold it. Besides the sanitizers' findings, an input
 // fails when a converter reports more pixels than the bitmap has, or when two
-// conversions that must agree do not: every vector level of the row loops this
-// processor runs against the scalar loops, over the whole bitmap (unwritten pixels
-// included), the 5-5-5 shift against the bit-field arithmetic with the 5-5-5 masks,
-// and the 5-6-5 block copy against the bit-field arithmetic with the 5-6-5 masks.
+// conversions that must agree do not: every vector level of the row loops (and of the
+// run-length decoder) this processor runs against the scalar loops, over the whole
+// bitmap (unwritten pixels included), the 5-5-5 shift against the bit-field arithmetic
+// with the 5-5-5 masks, the 5-6-5 block copy against the bit-field arithmetic with the
+// 5-6-5 masks, and the 32-bit BI_RGB packing against the 32-bit bit-field arithmetic
+// with the 8-8-8 masks. A layout the converted path refuses must convert nothing.
 #include <zipgfx.h>
 
 #include <cstdint>
@@ -77,7 +79,7 @@ void CheckRowCodes(const BmpHeader& header, Convert convert) {
   }
 }
 
-void CheckVectorRows(const BmpHeader& header, const ByteReader& rows) {
+void CheckVectorRows(const BmpHeader& header, const ByteReader& rows, const zipgfx::Palette565& palette) {
   switch (header.layout) {
     case BmpLayout::kCopy565:
     case BmpLayout::kShift555:
@@ -99,6 +101,34 @@ void CheckVectorRows(const BmpHeader& header, const ByteReader& rows) {
         return zipgfx::PackRgb24Rows(header, rows, span, code);
       });
       break;
+    case BmpLayout::kRgb32:
+    case BmpLayout::kBitFields32: {
+      const zipgfx::BitFieldScales scales =
+          zipgfx::MakeBitFieldScales(header.redMask, header.greenMask, header.blueMask);
+      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+        return zipgfx::ConvertWideBitFieldRows(header, scales, rows, span, code);
+      });
+      if (header.layout == BmpLayout::kRgb32) {
+        CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+          return zipgfx::PackRgb32Rows(header, rows, span, code);
+        });
+      }
+      break;
+    }
+    case BmpLayout::kPalette1:
+    case BmpLayout::kPalette2:
+    case BmpLayout::kPalette4:
+    case BmpLayout::kPalette8:
+      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+        return zipgfx::ConvertPaletteRows(header, palette, rows, span, code);
+      });
+      break;
+    case BmpLayout::kRle8:
+    case BmpLayout::kRle4:
+      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
+        return zipgfx::DecodeRunLengths(header, palette, rows, span, code);
+      });
+      break;
     default:
       break;
   }
@@ -115,21 +145,24 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
   }
 
   // The converted path.
-  if (object->GetBmpData() == nullptr || ReadBmpHeader(entry, BmpPath::kConverted, &header) != BmpCheck::kOk) return;
+  if (object->GetBmpData() == nullptr) return;
+  const BmpCheck check = ReadBmpHeader(entry, BmpPath::kConverted, &header);
   // Layouts that are not converted write nothing: the bitmap's memory is then handed
   // over as a null pointer with the bitmap's pixel count, which any write would hit.
-  if (header.layout == BmpLayout::kUnconverted) {
+  if (check == BmpCheck::kNotConverted) {
+    if (header.layout != BmpLayout::kUnconverted) __builtin_trap();
     const PixelSpan nowhere{nullptr, header.resultSize / sizeof(Pixel565)};
     if (ConvertBmpPixels(header, entry, nowhere) != 0) __builtin_trap();
     return;
   }
+  if (check != BmpCheck::kOk) return;
   Bitmap converted;
   if (!MakeBitmap(header, &converted)) return;
   const std::size_t written = ConvertBmpPixels(header, entry, converted.Span());
   CheckCount(written, converted);
 
   const ByteReader rows = zipgfx::PixelRowsOf(header, entry);
-  CheckVectorRows(header, rows);
+  CheckVectorRows(header, rows, zipgfx::MakePalette565(header, entry));
   if (header.layout == BmpLayout::kShift555) {
     Bitmap shifted, arithmetic;
     MakeBitmap(header, &shifted);
@@ -146,6 +179,14 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
     MakeBitmap(header, &arithmetic);
     const std::size_t byFields = zipgfx::ConvertBitFieldRows(
         header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask565, zipgfx::kGreenMask565, zipgfx::kBlueMask565), rows,
+        arithmetic.Span());
+    CheckCount(byFields, arithmetic);
+    CheckAgree(converted, written, arithmetic, byFields);
+  } else if (header.layout == BmpLayout::kRgb32) {
+    Bitmap arithmetic;
+    MakeBitmap(header, &arithmetic);
+    const std::size_t byFields = zipgfx::ConvertWideBitFieldRows(
+        header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask888, zipgfx::kGreenMask888, zipgfx::kBlueMask888), rows,
         arithmetic.Span());
     CheckCount(byFields, arithmetic);
     CheckAgree(converted, written, arithmetic, byFields);

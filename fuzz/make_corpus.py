@@ -9,7 +9,9 @@
   copies (fixture-*) of a selection of the archive test fixtures made by other tools;
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
-  rows, 8- and 32-bit data, long info headers with bfOffBits, biSizeImage set;
+  rows, 1-, 2-, 4- and 8-bit palettes (short tables too), RLE8 and RLE4 streams with
+  every escape, 32-bit rows and bit fields, alpha bit fields, OS/2 1.x and 2.x
+  headers, long info headers with bfOffBits, biSizeImage set;
 - crc32: data lengths around the folding's 16- and 64-byte steps, from every chunk
   shape, in the target's input layout;
 - diagonal_rows: the areas the gradient tests check (5 x 3, 2 x 82, one row, one
@@ -153,22 +155,44 @@ def diagonal_rows_seeds():
                 f.write(data)
 
 
-def bmp(width, height, bit_count, compression=0, masks=None, info_size=40, size_image=0, fill=0x5A):
-    """A BMP file whose rows hold the byte fill; masks follow a 40-byte header, or
-    lie inside a longer one, whose rows then begin at bfOffBits."""
+def bmp(width, height, bit_count, compression=0, masks=None, info_size=40, size_image=0, fill=0x5A, colors=(),
+        clr_used=0, rows=None):
+    """A BMP file whose rows hold the byte fill (or the given rows, a run-length stream
+    for instance); masks follow a 40-byte header, or lie inside a longer one, whose rows
+    then begin at bfOffBits; colors (blue, green, red) follow the headers and masks. An
+    info size of 12 writes the OS/2 1.x header, one of 16 to 39 the 40-byte header's
+    fields as far as they reach."""
     row = (width * bit_count + 31) // 32 * 4
-    rows = bytes([fill]) * (row * abs(height))
+    if rows is None:
+        rows = bytes([fill]) * (row * abs(height))
     masks_bytes = b"".join(m.to_bytes(4, "little") for m in masks) if masks else b""
-    info = (info_size.to_bytes(4, "little") + width.to_bytes(4, "little", signed=True) +
-            height.to_bytes(4, "little", signed=True) + (1).to_bytes(2, "little") +
-            bit_count.to_bytes(2, "little") + compression.to_bytes(4, "little") +
-            size_image.to_bytes(4, "little") + bytes(16))
-    if info_size > 40:
-        info = (info + masks_bytes).ljust(info_size, b"\0")
-        masks_bytes = b""
-    off_bits = 14 + len(info) + len(masks_bytes)
+    core = info_size == 12
+    if core:
+        info = (12).to_bytes(4, "little") + width.to_bytes(2, "little") + height.to_bytes(2, "little") + \
+            (1).to_bytes(2, "little") + bit_count.to_bytes(2, "little")
+    else:
+        info = (info_size.to_bytes(4, "little") + width.to_bytes(4, "little", signed=True) +
+                height.to_bytes(4, "little", signed=True) + (1).to_bytes(2, "little") +
+                bit_count.to_bytes(2, "little") + compression.to_bytes(4, "little") +
+                size_image.to_bytes(4, "little") + bytes(8) + clr_used.to_bytes(4, "little") + bytes(4))
+        if info_size > 40:
+            info = (info + masks_bytes).ljust(info_size, b"\0")
+            masks_bytes = b""
+        elif info_size >= 16:
+            info = info[:info_size]
+    table = b"".join(bytes([b, g, r]) + (b"" if core else b"\0") for b, g, r in colors)
+    off_bits = 14 + len(info) + len(masks_bytes) + len(table)
     size = off_bits + len(rows)
-    return b"BM" + size.to_bytes(4, "little") + bytes(4) + off_bits.to_bytes(4, "little") + info + masks_bytes + rows
+    return (b"BM" + size.to_bytes(4, "little") + bytes(4) + off_bits.to_bytes(4, "little") + info + masks_bytes +
+            table + rows)
+
+
+# Colours of the palette seeds, and run-length streams with every escape: runs, a
+# literal with its padding, an end of line, a delta and the end of the bitmap.
+RGB = [(0, 0, 255), (0, 255, 0), (255, 0, 0), (255, 255, 255)]
+GRAYS = [(i, i, i) for i in range(0, 256, 17)]
+RLE8 = bytes([3, 1, 0, 3, 0, 2, 1, 0, 0, 0, 2, 3, 0, 2, 1, 1, 2, 2, 0, 1])
+RLE4 = bytes([5, 0x12, 0, 5, 0x01, 0x23, 0x30, 0, 0, 0, 0, 2, 2, 1, 3, 0x33, 0, 1])
 
 
 def bmp_seeds():
@@ -190,6 +214,23 @@ def bmp_seeds():
         "32_bit": bmp(2, 2, 32),
         "v5_565": bmp(3, 2, 16, 3, (0xF800, 0x07E0, 0x001F), info_size=124),
         "v4_555": bmp(2, 2, 16, 0, info_size=108),
+        "pal1_9x2": bmp(9, 2, 1, fill=0xA5, colors=RGB[:2]),
+        "pal2_5x2": bmp(5, 2, 2, fill=0x1B, colors=RGB),
+        "pal4_7x3": bmp(7, 3, 4, fill=0x3C, colors=GRAYS),
+        "pal4_short_table": bmp(7, 3, 4, fill=0x7F, colors=RGB[:3], clr_used=3),
+        "pal8_5x3": bmp(5, 3, 8, fill=0x02, colors=RGB, clr_used=4),
+        "pal8_top_down": bmp(3, -2, 8, fill=0x01, colors=RGB),
+        "rle8_escapes": bmp(5, 4, 8, 1, colors=RGB, clr_used=4, rows=RLE8),
+        "rle4_escapes": bmp(7, 3, 4, 2, colors=RGB, clr_used=4, rows=RLE4),
+        "rgb32_3x2": bmp(3, 2, 32, fill=0x99),
+        "fields32_10_10_10": bmp(3, 2, 32, 3, (0x3FF00000, 0x000FFC00, 0x000003FF), fill=0xE7),
+        "alpha_fields32": bmp(2, 2, 32, 6, (0xFF, 0xFF00, 0xFF0000, 0xFF000000)),
+        "alpha_fields16": bmp(3, 2, 16, 6, (0x0F00, 0x00F0, 0x000F, 0xF000)),
+        "os2_core_pal8": bmp(5, 2, 8, info_size=12, fill=0x01, colors=RGB),
+        "os2_core_rgb24": bmp(5, 2, 24, info_size=12),
+        "os2_short_pal4": bmp(5, 2, 4, info_size=16, fill=0x21, colors=RGB),
+        "os2_64_rle8": bmp(5, 4, 8, 1, info_size=64, colors=RGB, clr_used=4, rows=RLE8),
+        "rgb24_table_gap": bmp(3, 2, 24, colors=RGB, clr_used=4),
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name + ".bmp"), "wb") as f:

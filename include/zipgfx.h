@@ -32,7 +32,10 @@ BYTE* WINAPI UnzipFile(HZIPARCHIVE archive, LPCWSTR name, DWORD* size);
 void WINAPI CloseFile(BYTE* buffer);
 
 /* Bitmap loading: a 16-bit 5-6-5 bitmap of the BMP entry. convert (low byte) non-zero
- * converts 5-5-5, bit-field and 24-bit data; zero hands the stored rows over as they are. */
+ * converts 1-, 2-, 4- and 8-bit colour indices, RLE8 and RLE4, 5-5-5 and bit-field data,
+ * 24- and 32-bit rows (after OS/2 and Windows headers); 64-bit rows and JPEG or PNG data
+ * give null. Zero hands 16-bit rows over as they are and packs 24-bit rows; other data
+ * give null. */
 HBITMAP WINAPI UnzipBitmap(HZIPARCHIVE archive, LPCWSTR name, LONG* width, LONG* height, BOOL convert);
 BOOL WINAPI CloseBitmap(HBITMAP bitmap);
 

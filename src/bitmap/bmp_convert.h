@@ -14,7 +14,7 @@
 
 namespace zipgfx {
 
-// One channel of a 16-bit bit-field layout: the 8-bit value is
+// One channel of a 16- or 32-bit bit-field layout: the 8-bit value is
 // ((v & mask) >> shift) << widen >> narrow, in its low 8 bits. A mask of up to 8 set
 // bits is widened to 8 bits; one of more keeps its top 8 bits.
 struct ChannelScale {
@@ -32,8 +32,10 @@ struct BitFieldScales {
 
 ChannelScale MakeChannelScale(std::uint32_t mask);
 BitFieldScales MakeBitFieldScales(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
-// The same scales for the vector rows (see BitFieldLanes).
+// The same scales for the vector rows of 16-bit values (see BitFieldLanes) and of
+// 32-bit ones (see WideBitFieldLanes).
 BitFieldLanes MakeBitFieldLanes(const BitFieldScales& scales);
+WideBitFieldLanes MakeWideBitFieldLanes(const BitFieldScales& scales);
 
 inline std::uint32_t ScaleChannel(const ChannelScale& channel, std::uint32_t value) {
   return ((value & channel.mask) >> channel.shift << channel.widen >> channel.narrow) & 0xFF;
@@ -44,7 +46,8 @@ inline Pixel565 PackPixel565(std::uint32_t red, std::uint32_t green, std::uint32
   return static_cast<Pixel565>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
 }
 
-inline Pixel565 ConvertBitFieldPixel(const BitFieldScales& scales, std::uint16_t value) {
+// A 16- or 32-bit stored value through its channel masks.
+inline Pixel565 ConvertBitFieldPixel(const BitFieldScales& scales, std::uint32_t value) {
   return PackPixel565(ScaleChannel(scales.red, value), ScaleChannel(scales.green, value),
                       ScaleChannel(scales.blue, value));
 }
@@ -77,11 +80,47 @@ std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& s
 std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
 std::size_t PackRgb24Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code);
 
+// 32-bit rows of blue, green, red and an unused (or alpha) byte, and 32-bit rows of any
+// channel masks. The extra column of an odd width repeats the row's last pixel.
+std::size_t PackRgb32Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination);
+std::size_t PackRgb32Rows(const BmpHeader& header, const ByteReader& source, PixelSpan destination, RowCode code);
+std::size_t ConvertWideBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
+                                    PixelSpan destination);
+std::size_t ConvertWideBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
+                                    PixelSpan destination, RowCode code);
+
+// The colour table in 5-6-5, by stored index: a pixel is one look-up. The indices
+// past the entries the file holds (before its rows) are black.
+struct Palette565 {
+  Pixel565 colors[256] = {};
+};
+Palette565 MakePalette565(const BmpHeader& header, const ByteReader& entry);
+
+// Rows of 1, 2, 4 or 8 bits a pixel (header.bitCount), the leftmost pixel in a byte's
+// most significant bits. The extra column of an odd width repeats the row's last pixel.
+std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                               PixelSpan destination);
+std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                               PixelSpan destination, RowCode code);
+
+// A run-length stream of 8-bit (RLE8) or 4-bit (RLE4) indices, decoded into the rows
+// that fit the destination, the first decoded row first. What the stream leaves out
+// (skipped by a delta, or after an early end of line or of the bitmap, or after the
+// end of the stream) is black; a run or literal past the row's end is cut there, and
+// a delta or end of line past the last row ends the picture. Reads no byte past the
+// source and allocates nothing; the work is bounded by the pixels and the stream's
+// bytes. The extra column of an odd width repeats the row's last pixel.
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination);
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination, RowCode code);
+
 // The source of a checked header's pixel rows inside its entry.
 ByteReader PixelRowsOf(const BmpHeader& header, const ByteReader& entry);
 
 // Fills the bitmap of the converted path: the 5-6-5 block copy of the image size,
-// or the layout's conversion; nothing for layouts that are not converted.
+// or the layout's conversion (with the colour table turned into 5-6-5 once); nothing
+// for layouts that are not converted.
 std::size_t ConvertBmpPixels(const BmpHeader& header, const ByteReader& entry, PixelSpan destination);
 
 // Fills the bitmap of the raw path: 16-bit rows copied unconverted in one block,

@@ -1,25 +1,141 @@
 #include "bitmap/bmp_header.h"
 
+#include <algorithm>
+
 namespace zipgfx {
 namespace {
+
+// What biSize says the info header is.
+enum class InfoKind : std::uint8_t {
+  kCore,      // OS/2 1.x, 12 bytes
+  kShort,     // OS/2 2.x of 16 to 39 bytes: read as far as it reaches
+  kStandard,  // 40 bytes; also the sizes below 16 (other than 12), which mean nothing
+              // and were always read as 40 bytes
+  kLong,      // longer than 40: the masks inside it, the rows only at bfOffBits
+};
+
+InfoKind KindOf(std::uint32_t infoSize) {
+  if (infoSize == kBmpCoreHeaderSize) return InfoKind::kCore;
+  if (infoSize >= kBmpShortHeaderMinSize && infoSize < kBmpInfoHeaderSize) return InfoKind::kShort;
+  return infoSize > kBmpInfoHeaderSize ? InfoKind::kLong : InfoKind::kStandard;
+}
+
+// The bytes an entry must hold to have the info header's size fields.
+std::size_t DimensionsEnd(InfoKind kind, std::uint32_t infoSize) {
+  switch (kind) {
+    case InfoKind::kCore:
+      return kBmpFileHeaderSize + kBmpCoreHeaderSize;
+    case InfoKind::kShort:
+      return kBmpFileHeaderSize + infoSize;
+    case InfoKind::kStandard:
+    case InfoKind::kLong:
+      break;
+  }
+  return kBmpRowsOffset;
+}
+
+// The fields of an info header that may stop short: one it does not reach reads as 0.
+class InfoFields {
+ public:
+  InfoFields(const ByteReader& entry, std::size_t end) : entry_(entry), end_(end) {}
+  std::uint32_t U32(std::size_t offset) const {
+    std::uint32_t value = 0;
+    if (offset + 4 <= end_) entry_.ReadU32(offset, &value);
+    return value;
+  }
+  std::uint16_t U16(std::size_t offset) const {
+    std::uint16_t value = 0;
+    if (offset + 2 <= end_) entry_.ReadU16(offset, &value);
+    return value;
+  }
+
+ private:
+  const ByteReader& entry_;
+  std::size_t end_;
+};
+
+// Every layout converted, by bit count and compression; a combination that is not
+// here has no conversion. The OS/2 1.x header has no compression field and only
+// the bit counts of its own rows.
+struct LayoutRow {
+  std::uint16_t bitCount;
+  std::uint32_t compression;
+  BmpLayout layout;
+  bool afterCoreHeader;
+};
+constexpr LayoutRow kLayouts[] = {
+    {1, kBiRgb, BmpLayout::kPalette1, true},
+    {2, kBiRgb, BmpLayout::kPalette2, false},
+    {4, kBiRgb, BmpLayout::kPalette4, true},
+    {8, kBiRgb, BmpLayout::kPalette8, true},
+    {4, kBiRle4, BmpLayout::kRle4, false},
+    {8, kBiRle8, BmpLayout::kRle8, false},
+    {16, kBiRgb, BmpLayout::kBitFields16, false},
+    {16, kBiBitFields, BmpLayout::kBitFields16, false},
+    {16, kBiAlphaBitFields, BmpLayout::kBitFields16, false},
+    {24, kBiRgb, BmpLayout::kPacked24, true},
+    {32, kBiRgb, BmpLayout::kBitFields32, false},
+    {32, kBiBitFields, BmpLayout::kBitFields32, false},
+    {32, kBiAlphaBitFields, BmpLayout::kBitFields32, false},
+};
+
+// Bit-field layouts whose masks have a faster conversion of their own.
+struct ExactMasks {
+  BmpLayout from;
+  std::uint32_t red, green, blue;
+  BmpLayout to;
+};
+constexpr ExactMasks kExactMasks[] = {
+    {BmpLayout::kBitFields16, kRedMask565, kGreenMask565, kBlueMask565, BmpLayout::kCopy565},
+    {BmpLayout::kBitFields16, kRedMask555, kGreenMask555, kBlueMask555, BmpLayout::kShift555},
+    {BmpLayout::kBitFields32, kRedMask888, kGreenMask888, kBlueMask888, BmpLayout::kRgb32},
+};
+
+bool IsMasked(std::uint32_t compression) {
+  return compression == kBiBitFields || compression == kBiAlphaBitFields;
+}
+
+const LayoutRow* FindLayout(std::uint16_t bitCount, std::uint32_t compression) {
+  for (const LayoutRow& row : kLayouts) {
+    if (row.bitCount == bitCount && row.compression == compression) return &row;
+  }
+  return nullptr;
+}
+
+// The masks of a bit-field layout (BI_RGB rows have fixed ones), then the faster
+// layout they may allow.
+void ChooseMasks(const ByteReader& entry, std::size_t masksAt, BmpHeader* header) {
+  if (IsMasked(header->compression)) {
+    entry.ReadU32(masksAt, &header->redMask);
+    entry.ReadU32(masksAt + kBmpMaskSize, &header->greenMask);
+    entry.ReadU32(masksAt + 2 * kBmpMaskSize, &header->blueMask);
+  } else if (header->layout == BmpLayout::kBitFields16) {
+    header->redMask = kRedMask555;
+    header->greenMask = kGreenMask555;
+    header->blueMask = kBlueMask555;
+  } else {
+    header->redMask = kRedMask888;
+    header->greenMask = kGreenMask888;
+    header->blueMask = kBlueMask888;
+  }
+  for (const ExactMasks& exact : kExactMasks) {
+    if (header->layout == exact.from && header->redMask == exact.red && header->greenMask == exact.green &&
+        header->blueMask == exact.blue) {
+      header->layout = exact.to;
+      return;
+    }
+  }
+}
+
+bool IsRunLength(BmpLayout layout) { return layout == BmpLayout::kRle8 || layout == BmpLayout::kRle4; }
 
 bool IsSixteenBit(BmpLayout layout) {
   return layout == BmpLayout::kCopy565 || layout == BmpLayout::kShift555 || layout == BmpLayout::kBitFields16;
 }
 
-bool ReadsRows(BmpLayout layout) { return IsSixteenBit(layout) || layout == BmpLayout::kPacked24; }
-
-BmpLayout ChooseLayout(const BmpHeader& header) {
-  if (header.bitCount == 24) return header.compression == kBiRgb ? BmpLayout::kPacked24 : BmpLayout::kUnconverted;
-  if (header.bitCount != 16) return BmpLayout::kUnconverted;
-  if (header.redMask == kRedMask565 && header.greenMask == kGreenMask565 && header.blueMask == kBlueMask565) {
-    return BmpLayout::kCopy565;
-  }
-  if (header.redMask == kRedMask555 && header.greenMask == kGreenMask555 && header.blueMask == kBlueMask555) {
-    return BmpLayout::kShift555;
-  }
-  return BmpLayout::kBitFields16;
-}
+// Layouts whose every stored row is read: all but the run-length streams (which end
+// where their codes say) and the layouts without a conversion.
+bool StoresRows(BmpLayout layout) { return !IsRunLength(layout) && layout != BmpLayout::kUnconverted; }
 
 // Even width, row count and the byte counts that follow from them, all in 32 bits.
 BmpCheck DeriveSizes(BmpHeader* header) {
@@ -44,6 +160,64 @@ BmpCheck DeriveSizes(BmpHeader* header) {
   return BmpCheck::kOk;
 }
 
+// The colour entries a palette or run-length layout declares: biClrUsed, where 0 (and
+// anything above what the bit count can index) means all 2^bitCount.
+std::uint32_t DeclaredColors(const BmpHeader& header, std::uint32_t clrUsed) {
+  if (!UsesColorTable(header.layout)) return 0;
+  const std::uint32_t indexable = 1u << header.bitCount;  // bit counts of 1 to 8 here
+  return clrUsed == 0 || clrUsed > indexable ? indexable : clrUsed;
+}
+
+// The layout from the table, with its masks; the refusals of a known bit count's
+// unknown compression and of top-down run lengths.
+BmpCheck ChooseLayout(const ByteReader& entry, InfoKind kind, std::size_t masksAt, BmpHeader* header) {
+  const LayoutRow* row = FindLayout(header->bitCount, header->compression);
+  if (row == nullptr) {
+    // 16-bit rows were always converted, so an unknown compression of them is a
+    // fault of the header; other combinations are simply not converted.
+    if (header->bitCount == 16) return BmpCheck::kBadCompression;
+  } else if (kind != InfoKind::kCore || row->afterCoreHeader) {
+    header->layout = row->layout;
+  }
+  if (header->layout == BmpLayout::kBitFields16 || header->layout == BmpLayout::kBitFields32) {
+    ChooseMasks(entry, masksAt, header);
+  }
+  // Run-length rows are stored bottom-up only: a delta moves upwards in the picture.
+  if (IsRunLength(header->layout) && header->height < 0) return BmpCheck::kTopDownRunLengths;
+  return BmpCheck::kOk;
+}
+
+// Where the rows begin. The colour table follows the headers and masks (at
+// colorOffset), and the rows begin at bfOffBits when it lies after those, inside the
+// entry: the table then holds the entries before it, however many the header
+// declares. An info header of up to 40 bytes also has a default place, right after
+// the declared table (for 16- and 24-bit rows that is offset 54, or 66 after the
+// masks, where they were always read), taken when bfOffBits is outside or only the
+// default has room for the rows. A longer header has no default.
+BmpCheck PlaceRows(const ByteReader& entry, InfoKind kind, std::uint32_t offBits, std::uint32_t declared,
+                   BmpHeader* header) {
+  const std::uint32_t headersEnd = header->colorOffset;
+  const std::uint64_t rowBytes = std::uint64_t{header->rowCount} * header->sourceRowSize;
+  auto rowsFitAfter = [&](std::uint32_t offset) {
+    return offset <= entry.Size() && (!StoresRows(header->layout) || rowBytes <= entry.Size() - offset);
+  };
+  const bool offBitsInside = offBits >= headersEnd && offBits <= entry.Size();
+  if (kind == InfoKind::kLong) {
+    if (!offBitsInside) return BmpCheck::kBadPixelOffset;
+    header->pixelOffset = offBits;
+    return BmpCheck::kOk;
+  }
+  const std::uint32_t afterTable = headersEnd + declared * header->colorSize;  // below 2 KiB
+  if (offBitsInside && (rowsFitAfter(offBits) || !rowsFitAfter(afterTable))) {
+    header->pixelOffset = offBits;
+  } else if (afterTable <= entry.Size()) {
+    header->pixelOffset = afterTable;
+  } else {
+    return BmpCheck::kBadPixelOffset;
+  }
+  return BmpCheck::kOk;
+}
+
 }  // namespace
 
 const char* DescribeBmpCheck(BmpCheck check) {
@@ -56,8 +230,10 @@ const char* DescribeBmpCheck(BmpCheck check) {
     case BmpCheck::kBadPixelOffset: return "pixel offset outside the entry";
     case BmpCheck::kRowsMissing: return "fewer stored rows than the height";
     case BmpCheck::kSizeImageTooLarge: return "biSizeImage too large";
+    case BmpCheck::kTopDownRunLengths: return "run-length rows with a negative height";
     case BmpCheck::kNegativeHeight: return "negative height on the raw path";
     case BmpCheck::kNotHandedOver: return "rows the raw path cannot hand over";
+    case BmpCheck::kNotConverted: return "a layout the converted path does not convert";
   }
   return "unknown";
 }
@@ -67,54 +243,71 @@ bool HasBmpSignature(const ByteReader& entry) {
   return type != nullptr && type[0] == 'B' && type[1] == 'M';
 }
 
+bool ReadBmpDimensions(const ByteReader& entry, std::int32_t* width, std::int32_t* height) {
+  std::uint32_t infoSize = 0;
+  if (!HasBmpSignature(entry) || !entry.ReadU32(kBmpInfoSize, &infoSize)) return false;
+  const InfoKind kind = KindOf(infoSize);
+  if (!entry.Contains(0, DimensionsEnd(kind, infoSize))) return false;
+  if (kind == InfoKind::kCore) {
+    std::uint16_t coreWidth = 0, coreHeight = 0;
+    entry.ReadU16(kBmpCoreWidth, &coreWidth);
+    entry.ReadU16(kBmpCoreHeight, &coreHeight);
+    *width = coreWidth;
+    *height = coreHeight;
+    return true;
+  }
+  entry.ReadS32(kBmpWidth, width);
+  entry.ReadS32(kBmpHeight, height);
+  return true;
+}
+
 BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   *header = BmpHeader();
   if (!HasBmpSignature(entry)) return BmpCheck::kNoSignature;
-  if (!entry.Contains(0, kBmpRowsOffset)) return BmpCheck::kTooShort;
+  std::uint32_t infoSize = 0;
+  if (!entry.ReadU32(kBmpInfoSize, &infoSize)) return BmpCheck::kTooShort;
+  const InfoKind kind = KindOf(infoSize);
+  if (!ReadBmpDimensions(entry, &header->width, &header->height)) return BmpCheck::kTooShort;
 
-  std::uint32_t offBits = 0, infoSize = 0;
+  std::uint32_t offBits = 0, clrUsed = 0;
   entry.ReadU32(kBmpOffBits, &offBits);
-  entry.ReadU32(kBmpInfoSize, &infoSize);
-  entry.ReadS32(kBmpWidth, &header->width);
-  entry.ReadS32(kBmpHeight, &header->height);
-  entry.ReadU16(kBmpBitCount, &header->bitCount);
-  entry.ReadU32(kBmpCompression, &header->compression);
-  entry.ReadU32(kBmpSizeImage, &header->sizeImage);
+  if (kind == InfoKind::kCore) {
+    entry.ReadU16(kBmpCoreBitCount, &header->bitCount);
+  } else {
+    const InfoFields fields(entry, kind == InfoKind::kShort ? kBmpFileHeaderSize + infoSize : kBmpRowsOffset);
+    header->bitCount = fields.U16(kBmpBitCount);
+    header->compression = fields.U32(kBmpCompression);
+    header->sizeImage = fields.U32(kBmpSizeImage);
+    clrUsed = fields.U32(kBmpClrUsed);
+  }
 
-  const bool bitFields = header->compression == kBiBitFields;
-  const std::uint32_t headersEnd = bitFields ? kBmpMaskedRowsOffset : kBmpRowsOffset;
+  // The masks of bit fields follow an info header of up to 40 bytes and lie inside a
+  // longer one (from offset 54, where they follow the 40-byte header's fields).
+  const std::uint32_t infoEnd = kind == InfoKind::kCore    ? kBmpFileHeaderSize + kBmpCoreHeaderSize
+                                : kind == InfoKind::kShort ? kBmpFileHeaderSize + infoSize
+                                                           : kBmpRowsOffset;
+  const std::size_t masksAt = kind == InfoKind::kShort ? infoEnd : kBmpRedMask;
+  const std::uint32_t maskCount = header->compression == kBiAlphaBitFields && kind != InfoKind::kLong ? 4 : 3;
+  std::uint32_t headersEnd = infoEnd;
+  if (IsMasked(header->compression)) headersEnd = static_cast<std::uint32_t>(masksAt + maskCount * kBmpMaskSize);
   if (!entry.Contains(0, headersEnd)) return BmpCheck::kTooShort;
 
   const BmpCheck sizes = DeriveSizes(header);
   if (sizes != BmpCheck::kOk) return sizes;
+  const BmpCheck layout = ChooseLayout(entry, kind, masksAt, header);
+  if (layout != BmpCheck::kOk) return layout;
 
-  if (header->bitCount == 16) {
-    if (bitFields) {
-      entry.ReadU32(kBmpRedMask, &header->redMask);
-      entry.ReadU32(kBmpGreenMask, &header->greenMask);
-      entry.ReadU32(kBmpBlueMask, &header->blueMask);
-    } else if (header->compression == kBiRgb) {
-      header->redMask = kRedMask555;
-      header->greenMask = kGreenMask555;
-      header->blueMask = kBlueMask555;
-    } else {
-      return BmpCheck::kBadCompression;
-    }
+  if (kind == InfoKind::kLong) {
+    std::uint32_t longEnd = 0;
+    if (!CheckedAdd(kBmpFileHeaderSize, infoSize, &longEnd)) return BmpCheck::kBadPixelOffset;
+    headersEnd = std::max(headersEnd, longEnd);
   }
-  header->layout = ChooseLayout(*header);
-
-  // The 108- and 124-byte headers of current tools end after the masks and may be
-  // followed by a colour table or a gap, so their rows are found through bfOffBits,
-  // which must lie after the info header and inside the entry.
-  header->pixelOffset = headersEnd;
-  if (infoSize > kBmpInfoHeaderSize) {
-    std::uint32_t infoEnd = 0;
-    if (!CheckedAdd(kBmpFileHeaderSize, infoSize, &infoEnd) || offBits < infoEnd || offBits < headersEnd ||
-        offBits > entry.Size()) {
-      return BmpCheck::kBadPixelOffset;
-    }
-    header->pixelOffset = offBits;
-  }
+  header->colorOffset = headersEnd;
+  header->colorSize = kind == InfoKind::kCore ? kBmpCoreColorSize : kBmpColorSize;
+  const std::uint32_t declared = DeclaredColors(*header, clrUsed);
+  const BmpCheck rows = PlaceRows(entry, kind, offBits, declared, header);
+  if (rows != BmpCheck::kOk) return rows;
+  header->colorCount = std::min(declared, (header->pixelOffset - header->colorOffset) / header->colorSize);
   const std::size_t pixelBytes = entry.Size() - header->pixelOffset;
   header->pixelBytes = pixelBytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(pixelBytes);
   return BmpCheck::kOk;
@@ -122,16 +315,20 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
 
 BmpCheck CheckBmpForPath(const BmpHeader& header, BmpPath path) {
   if (path == BmpPath::kRaw) {
-    if (!ReadsRows(header.layout)) return BmpCheck::kNotHandedOver;
+    if (!IsHandedOverRaw(header.layout)) return BmpCheck::kNotHandedOver;
     // A top-down bitmap of the stored rows: a negative height would turn it upside
     // down, which the rows as handed over cannot express.
     if (header.height < 0) return BmpCheck::kNegativeHeight;
+  } else if (header.layout == BmpLayout::kUnconverted) {
+    // 64-bit rows, JPEG or PNG data and combinations no writer makes: an unwritten
+    // bitmap would be a wrong picture reported as a good one.
+    return BmpCheck::kNotConverted;
   }
-  if (ReadsRows(header.layout) &&
-      std::uint64_t{header.rowCount} * header.sourceRowSize > header.pixelBytes) {
+  if (StoresRows(header.layout) && std::uint64_t{header.rowCount} * header.sourceRowSize > header.pixelBytes) {
     return BmpCheck::kRowsMissing;
   }
-  if (path == BmpPath::kConverted && header.sizeImage != 0) {
+  // A run-length stream ends with its own code, so its biSizeImage is not needed.
+  if (path == BmpPath::kConverted && header.sizeImage != 0 && !IsRunLength(header.layout)) {
     if (header.sizeImage > header.pixelBytes) return BmpCheck::kSizeImageTooLarge;
     // 16-bit rows and the bitmap's rows have the same size, so a larger biSizeImage
     // would copy past the bitmap's memory.
@@ -144,5 +341,21 @@ BmpCheck ReadBmpHeader(const ByteReader& entry, BmpPath path, BmpHeader* header)
   const BmpCheck parsed = ParseBmpHeader(entry, header);
   return parsed != BmpCheck::kOk ? parsed : CheckBmpForPath(*header, path);
 }
+
+bool UsesColorTable(BmpLayout layout) {
+  switch (layout) {
+    case BmpLayout::kPalette1:
+    case BmpLayout::kPalette2:
+    case BmpLayout::kPalette4:
+    case BmpLayout::kPalette8:
+    case BmpLayout::kRle8:
+    case BmpLayout::kRle4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsHandedOverRaw(BmpLayout layout) { return IsSixteenBit(layout) || layout == BmpLayout::kPacked24; }
 
 }  // namespace zipgfx

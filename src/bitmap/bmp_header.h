@@ -12,8 +12,9 @@
 
 namespace zipgfx {
 
-// Field offsets: the 14-byte file header, then the info header read as the 40-byte
-// BITMAPINFOHEADER, then (for BI_BITFIELDS) the three channel masks.
+// Field offsets: the 14-byte file header, then the info header as BITMAPINFOHEADER
+// lays it out (the OS/2 2.x header shares that layout as far as it reaches), then
+// for BI_BITFIELDS after a 40-byte header the channel masks.
 constexpr std::size_t kBmpType = 0;
 constexpr std::size_t kBmpOffBits = 10;
 constexpr std::size_t kBmpInfoSize = 14;
@@ -22,23 +23,42 @@ constexpr std::size_t kBmpHeight = 22;
 constexpr std::size_t kBmpBitCount = 28;
 constexpr std::size_t kBmpCompression = 30;
 constexpr std::size_t kBmpSizeImage = 34;
+constexpr std::size_t kBmpClrUsed = 46;
 constexpr std::size_t kBmpRedMask = 54;
 constexpr std::size_t kBmpGreenMask = 58;
 constexpr std::size_t kBmpBlueMask = 62;
+// The OS/2 1.x header (BITMAPCOREHEADER): 16-bit width and height, no compression.
+constexpr std::size_t kBmpCoreWidth = 18;
+constexpr std::size_t kBmpCoreHeight = 20;
+constexpr std::size_t kBmpCoreBitCount = 24;
 
 constexpr std::uint32_t kBmpFileHeaderSize = 14;
+constexpr std::uint32_t kBmpCoreHeaderSize = 12;
 constexpr std::uint32_t kBmpInfoHeaderSize = 40;
+// An OS/2 2.x header may stop anywhere from 16 bytes on; the fields it leaves out are 0.
+constexpr std::uint32_t kBmpShortHeaderMinSize = 16;
 // Where the pixel rows begin for a 40-byte info header: after the headers, and for
-// BI_BITFIELDS after the three masks as well.
+// BI_BITFIELDS after the three masks as well (BI_ALPHABITFIELDS adds a fourth).
 constexpr std::uint32_t kBmpRowsOffset = 54;
 constexpr std::uint32_t kBmpMaskedRowsOffset = 66;
+constexpr std::uint32_t kBmpMaskSize = 4;
+constexpr std::uint32_t kBmpCoreColorSize = 3;  // blue, green, red
+constexpr std::uint32_t kBmpColorSize = 4;      // blue, green, red, reserved
 
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitFields = 3;
+constexpr std::uint32_t kBiJpeg = 4;
+constexpr std::uint32_t kBiPng = 5;
+constexpr std::uint32_t kBiAlphaBitFields = 6;
 
 constexpr std::uint32_t kRedMask555 = 0x7C00;
 constexpr std::uint32_t kGreenMask555 = 0x03E0;
 constexpr std::uint32_t kBlueMask555 = 0x001F;
+constexpr std::uint32_t kRedMask888 = 0xFF0000;
+constexpr std::uint32_t kGreenMask888 = 0x00FF00;
+constexpr std::uint32_t kBlueMask888 = 0x0000FF;
 
 // How the stored rows become 5-6-5 pixels; chosen once per image.
 enum class BmpLayout : std::uint8_t {
@@ -46,34 +66,45 @@ enum class BmpLayout : std::uint8_t {
   kShift555,     // 16-bit BI_RGB rows (5-5-5)
   kBitFields16,  // 16-bit rows with any other channel masks
   kPacked24,     // 24-bit BI_RGB rows
-  kUnconverted,  // any other bit count or compression: no pixel is written
+  kRgb32,        // 32-bit rows of blue, green, red and an unused byte
+  kBitFields32,  // 32-bit rows with any other channel masks
+  kPalette1,     // 1, 2, 4 or 8 bits a pixel, indices into the colour table
+  kPalette2,
+  kPalette4,
+  kPalette8,
+  kRle8,         // run-length encoded indices, 8 or 4 bits a pixel
+  kRle4,
+  kUnconverted,  // any other bit count or compression: nothing to convert
 };
 
 // Why an entry was refused; kOk when it was not.
 enum class BmpCheck : std::uint8_t {
   kOk,
-  kTooShort,           // shorter than its headers (54 bytes, 66 with the masks)
+  kTooShort,           // shorter than its headers (54 bytes, 66 with the masks; less for OS/2 headers)
   kNoSignature,        // does not begin with "BM"
   kBadDimensions,      // width or height 0, a negative width, or a size past 32 bits
-  kBadCompression,     // 16-bit rows that are neither BI_RGB nor BI_BITFIELDS
+  kBadCompression,     // 16-bit rows that are neither BI_RGB nor bit fields
   kBadPixelOffset,     // bfOffBits inside the headers or past the end of the entry
   kRowsMissing,        // fewer stored rows than the height
   kSizeImageTooLarge,  // biSizeImage beyond the pixel data or the bitmap's memory
+  kTopDownRunLengths,  // run-length rows with a negative height, which no writer may store
   kNegativeHeight,     // the raw path takes top-down rows only
   kNotHandedOver,      // the raw path takes 16-bit and 24-bit BI_RGB rows only
+  kNotConverted,       // the converted path has no conversion for the layout
 };
 
 // Which of the two ways of building the bitmap an entry is checked for.
 enum class BmpPath : std::uint8_t { kRaw, kConverted };
 
 struct BmpHeader {
-  std::int32_t width = 0;   // biWidth as stored
+  std::int32_t width = 0;   // biWidth as stored (the OS/2 1.x header's 16 bits)
   std::int32_t height = 0;  // biHeight as stored, sign included
   std::uint16_t bitCount = 0;
   std::uint32_t compression = 0;
   std::uint32_t sizeImage = 0;  // biSizeImage as stored
-  // The channel masks of 16-bit rows (the stored ones for BI_BITFIELDS, 5-5-5 for
-  // BI_RGB); 0 for other bit counts.
+  // The channel masks of 16- and 32-bit rows (the stored ones for bit fields, 5-5-5 or
+  // 8-8-8 for BI_RGB); 0 for other bit counts. An alpha mask is not read: the
+  // bitmap has no alpha.
   std::uint32_t redMask = 0;
   std::uint32_t greenMask = 0;
   std::uint32_t blueMask = 0;
@@ -85,8 +116,14 @@ struct BmpHeader {
   std::uint32_t resultRowSize = 0;  // evenWidth * 2
   std::uint32_t resultSize = 0;     // rowCount * resultRowSize: the bitmap's memory
   std::uint32_t imageSize = 0;      // sizeImage, or resultSize when sizeImage is 0
-  std::uint32_t pixelOffset = 0;    // where the first stored row begins
+  std::uint32_t pixelOffset = 0;    // where the first stored row (or the run-length stream) begins
   std::uint32_t pixelBytes = 0;     // bytes of the entry from pixelOffset to its end
+
+  // The colour table of the palette and run-length layouts: the entries that lie
+  // wholly before the rows, at most the number the header declares.
+  std::uint32_t colorOffset = 0;
+  std::uint32_t colorSize = 0;   // bytes an entry: 3 after an OS/2 1.x header, else 4
+  std::uint32_t colorCount = 0;  // 0 to 256
 };
 
 // A readable name for a check result, for failure messages.
@@ -95,22 +132,34 @@ const char* DescribeBmpCheck(BmpCheck check);
 // True when the entry begins with "BM".
 bool HasBmpSignature(const ByteReader& entry);
 
+// The width and height as the entry's info header stores them, when the entry begins
+// with "BM" and holds the info header's size fields: 54 bytes, or the whole header
+// when it is an OS/2 header shorter than 40 bytes. False (both untouched) otherwise.
+bool ReadBmpDimensions(const ByteReader& entry, std::int32_t* width, std::int32_t* height);
+
 // Reads and checks the header fields and derives the sizes and offsets. Checks what
 // every use of the entry needs: the signature, the headers present, sane dimensions
 // whose byte counts fit 32 bits, a known compression for 16-bit rows, and a pixel-row
-// offset inside the entry. When the info header is longer than 40 bytes (as current
-// tools write it) the rows begin at bfOffBits; with the 40-byte header they follow
-// the headers (and masks) directly.
+// offset inside the entry. The rows begin at bfOffBits when it lies after the headers
+// and masks; with an info header of 40 bytes or less they follow the headers, masks
+// and declared colour table directly when bfOffBits does not, or when only that place
+// has room for the rows. An info header longer than 40 bytes has no such default: the
+// entry is refused.
 BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header);
 
-// Checks that what the given path reads and writes is present: all stored rows of
-// the layouts that are read and, on the converted path, a biSizeImage within the
-// pixel data (and for 16-bit data, whose rows are the bitmap's, within the bitmap's
-// memory as well). The raw path also refuses negative heights and data it cannot
-// hand over.
+// Checks what the given path reads and writes: a layout the path can make, all stored
+// rows of the layouts that store them row by row and, on the converted path, a
+// biSizeImage within the pixel data (and for 16-bit data, whose rows are the bitmap's,
+// within the bitmap's memory as well). The raw path also refuses negative heights.
 BmpCheck CheckBmpForPath(const BmpHeader& header, BmpPath path);
 
 // ParseBmpHeader, then CheckBmpForPath.
 BmpCheck ReadBmpHeader(const ByteReader& entry, BmpPath path, BmpHeader* header);
+
+// True for layouts whose pixels come through a colour table.
+bool UsesColorTable(BmpLayout layout);
+
+// True for the layouts the raw path hands over: 16-bit rows, and 24-bit rows packed.
+bool IsHandedOverRaw(BmpLayout layout);
 
 }  // namespace zipgfx

@@ -5,6 +5,8 @@
 // 32-bit DLL is built without -msse2 and must still load and run on any processor.
 #include "bitmap/bmp_rows_simd.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -256,6 +258,271 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowAvx2(const std::uint8_t* 
   return x;
 }
 
+// 32-bit: each lane's red, green and blue fields are moved into the lane's high 16
+// bits, so that an arithmetic shift down by 16 leaves a signed 16-bit value that the
+// saturating pack keeps exactly (SSE2 has no unsigned 32-bit pack).
+namespace {
+
+ZIPGFX_SSE2 inline __m128i Splat128x32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+ZIPGFX_AVX2 inline __m256i Splat256x32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+
+// The 256-bit pack works within each 128-bit half; the permutation puts the four
+// 64-bit quarters back in pixel order.
+ZIPGFX_AVX2 inline __m256i PackInOrder(__m256i first, __m256i second) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+}
+
+// A row of 32-bit values, eight (SSE2) or sixteen (AVX2) at a time; Lanes turns the
+// values of a vector into their pixels, each in its lane's low 16 bits.
+template <typename Lanes>
+ZIPGFX_SSE2 inline std::size_t WideRowSse2(const Lanes& lanes, const std::uint8_t* in, Pixel565* out,
+                                           std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 8 <= width; x += 8) {
+    Store128(out + x, _mm_packs_epi32(lanes(Load128(in + 4 * x)), lanes(Load128(in + 4 * x + 16))));
+  }
+  return x;
+}
+
+template <typename Lanes>
+ZIPGFX_AVX2 inline std::size_t WideRowAvx2(const Lanes& lanes, const std::uint8_t* in, Pixel565* out,
+                                           std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    Store256(out + x, PackInOrder(lanes(Load256(in + 4 * x)), lanes(Load256(in + 4 * x + 32))));
+  }
+  return x;
+}
+
+// Blue, green, red bytes: red's top 5 bits (19-23) to 27-31, green's top 6 (10-15)
+// to 21-26, blue's top 5 (3-7) to 16-20.
+struct Rgb32Lanes {
+  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
+    const __m128i red = _mm_and_si128(_mm_slli_epi32(value, 8), Splat128x32(0xF8000000));
+    const __m128i green = _mm_and_si128(_mm_slli_epi32(value, 11), Splat128x32(0x07E00000));
+    const __m128i blue = _mm_and_si128(_mm_slli_epi32(value, 13), Splat128x32(0x001F0000));
+    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red, green), blue), 16);
+  }
+  ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
+    const __m256i red = _mm256_and_si256(_mm256_slli_epi32(value, 8), Splat256x32(0xF8000000));
+    const __m256i green = _mm256_and_si256(_mm256_slli_epi32(value, 11), Splat256x32(0x07E00000));
+    const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(value, 13), Splat256x32(0x001F0000));
+    return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red, green), blue), 16);
+  }
+};
+
+// Any masks: each channel is masked to its kept bits and moved by its two counts (the
+// shift counts in a register, as the instructions take them).
+struct WideChannel128 {
+  __m128i keep, left, right;
+  ZIPGFX_SSE2 __m128i Move(__m128i value) const {
+    return _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(value, keep), left), right);
+  }
+};
+struct WideChannel256 {
+  __m256i keep;
+  __m128i left, right;
+  ZIPGFX_AVX2 __m256i Move(__m256i value) const {
+    return _mm256_srl_epi32(_mm256_sll_epi32(_mm256_and_si256(value, keep), left), right);
+  }
+};
+
+ZIPGFX_SSE2 inline __m128i ShiftCount(std::uint32_t count) { return _mm_cvtsi32_si128(static_cast<int>(count)); }
+
+struct WideFieldLanes128 {
+  WideChannel128 red, green, blue;
+  ZIPGFX_SSE2 explicit WideFieldLanes128(const WideBitFieldLanes& lanes)
+      : red(ChannelOf(lanes.red)), green(ChannelOf(lanes.green)), blue(ChannelOf(lanes.blue)) {}
+  ZIPGFX_SSE2 static WideChannel128 ChannelOf(const WideLaneChannel& channel) {
+    return {Splat128x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
+  }
+  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
+    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red.Move(value), green.Move(value)), blue.Move(value)), 16);
+  }
+};
+struct WideFieldLanes256 {
+  WideChannel256 red, green, blue;
+  ZIPGFX_AVX2 explicit WideFieldLanes256(const WideBitFieldLanes& lanes)
+      : red(ChannelOf(lanes.red)), green(ChannelOf(lanes.green)), blue(ChannelOf(lanes.blue)) {}
+  ZIPGFX_AVX2 static WideChannel256 ChannelOf(const WideLaneChannel& channel) {
+    return {Splat256x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
+  }
+  ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
+    return _mm256_srai_epi32(
+        _mm256_or_si256(_mm256_or_si256(red.Move(value), green.Move(value)), blue.Move(value)), 16);
+  }
+};
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out,
+                                                            std::size_t width) {
+  return WideRowSse2(Rgb32Lanes(), in, out, width);
+}
+
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowAvx2(const std::uint8_t* in, Pixel565* out,
+                                                            std::size_t width) {
+  return WideRowAvx2(Rgb32Lanes(), in, out, width);
+}
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes& lanes,
+                                                                      const std::uint8_t* in, Pixel565* out,
+                                                                      std::size_t width) {
+  return WideRowSse2(WideFieldLanes128(lanes), in, out, width);
+}
+
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes& lanes,
+                                                                      const std::uint8_t* in, Pixel565* out,
+                                                                      std::size_t width) {
+  return WideRowAvx2(WideFieldLanes256(lanes), in, out, width);
+}
+
+// 4-bit indices: each byte's two nibbles are split (the left pixel's in the high
+// half), interleaved into one index a byte, and looked up 16 at a time by two byte
+// shuffles, one for the colours' low bytes and one for their high bytes, which the
+// unpacks then join into pixels.
+ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const NibblePalette& palette,
+                                                                   const std::uint8_t* in, Pixel565* out,
+                                                                   std::size_t width) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  std::size_t x = 0;
+  for (; x + 32 <= width; x += 32) {
+    const __m128i bytes = Load128(in + x / 2);
+    const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    const __m128i right = _mm_and_si128(bytes, nibble);
+    const __m128i indices[2] = {_mm_unpacklo_epi8(left, right), _mm_unpackhi_epi8(left, right)};
+    for (int half = 0; half < 2; ++half) {
+      const __m128i lows = _mm_shuffle_epi8(low, indices[half]);
+      const __m128i highs = _mm_shuffle_epi8(high, indices[half]);
+      Store128(out + x + 16 * half, _mm_unpacklo_epi8(lows, highs));
+      Store128(out + x + 16 * half + 8, _mm_unpackhi_epi8(lows, highs));
+    }
+  }
+  return x;
+}
+
+// Sixty-four pixels from 32 bytes. The unpacks and shuffles work within each 128-bit
+// half, so the low halves hold pixels 0-31 and the high halves 32-63, eight at a time
+// in the order 0, 8, 16, 24; the cross-half permutations put them in order.
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette,
+                                                                  const std::uint8_t* in, Pixel565* out,
+                                                                  std::size_t width) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low)));
+  const __m256i high =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  std::size_t x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const __m256i bytes = Load256(in + x / 2);
+    const __m256i left = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+    const __m256i right = _mm256_and_si256(bytes, nibble);
+    const __m256i indices[2] = {_mm256_unpacklo_epi8(left, right), _mm256_unpackhi_epi8(left, right)};
+    __m256i pixels[4];
+    for (int half = 0; half < 2; ++half) {
+      const __m256i lows = _mm256_shuffle_epi8(low, indices[half]);
+      const __m256i highs = _mm256_shuffle_epi8(high, indices[half]);
+      pixels[2 * half] = _mm256_unpacklo_epi8(lows, highs);
+      pixels[2 * half + 1] = _mm256_unpackhi_epi8(lows, highs);
+    }
+    Store256(out + x, _mm256_permute2x128_si256(pixels[0], pixels[1], 0x20));
+    Store256(out + x + 16, _mm256_permute2x128_si256(pixels[2], pixels[3], 0x20));
+    Store256(out + x + 32, _mm256_permute2x128_si256(pixels[0], pixels[1], 0x31));
+    Store256(out + x + 48, _mm256_permute2x128_si256(pixels[2], pixels[3], 0x31));
+  }
+  return x;
+}
+
+// 8-bit indices: no vector instruction up to AVX2 looks up 256 entries (and this
+// processor family's gathers are slower than plain loads), so each colour is loaded
+// on its own. Inserting the loads into vectors that are stored whole saves the 16-bit
+// stores of the scalar loop, and taking the indices out of 64-bit loads saves its
+// byte loads.
+namespace {
+
+// Lanes kLane to 7 from the colours of the index bytes kLane to 7.
+template <int kLane>
+ZIPGFX_SSE2 inline __m128i InsertColors(__m128i pixels, const Pixel565* colors, std::uint64_t indices) {
+  if constexpr (kLane == 8) {
+    return pixels;
+  } else {
+    return InsertColors<kLane + 1>(_mm_insert_epi16(pixels, colors[indices >> (8 * kLane) & 0xFF], kLane), colors,
+                                   indices);
+  }
+}
+
+ZIPGFX_SSE2 inline __m128i LookUpEight(const Pixel565* colors, const std::uint8_t* in) {
+  std::uint64_t indices;
+  std::memcpy(&indices, in, sizeof indices);
+  return InsertColors<1>(_mm_cvtsi32_si128(colors[indices & 0xFF]), colors, indices);
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in,
+                                                                  Pixel565* out, std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    // Two independent vectors, so that the inserts of one wait on the other's loads less.
+    const __m128i first = LookUpEight(colors, in + x);
+    const __m128i second = LookUpEight(colors, in + x + 8);
+    Store128(out + x, first);
+    Store128(out + x + 8, second);
+  }
+  return x;
+}
+
+// RLE8 runs: a photograph's stream is mostly runs of one or two pixels, whose
+// varying lengths would cost the scalar loop a mispredicted branch each. Storing
+// every run as eight pixels and moving on by its count has no such branch; four codes
+// are checked at once, each count being 1 to 8 when its 16-bit lane minus 1 has no
+// bit from 3 up (a count of 0, an escape, borrows and sets them all).
+namespace {
+
+ZIPGFX_SSE2 inline std::size_t ExpandShortRle8Runs(const Pixel565* colors, const std::uint8_t* stream,
+                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                   std::size_t* x) {
+  constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
+  constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
+  std::size_t at = 0, next = *x;
+  // Four codes move x on by at most 32, so their vectors end within next + 32.
+  while (bytes - at >= 8 && width - next >= 32) {
+    std::uint64_t codes;
+    std::memcpy(&codes, stream + at, sizeof codes);
+    if ((((codes & kCounts) - kOnes) & kPastEight) != 0) break;
+    for (int code = 0; code < 4; ++code) {
+      Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[codes >> (16 * code + 8) & 0xFF])));
+      next += codes >> (16 * code) & 0xFF;
+    }
+    at += 8;
+  }
+  while (bytes - at >= 2 && width - next >= 8) {
+    const unsigned count = stream[at];
+    if (count - 1 >= 8) break;
+    Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[stream[at + 1]])));
+    next += count;
+    at += 2;
+  }
+  *x = next;
+  return at;
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsSse2(const Pixel565* colors, const std::uint8_t* stream,
+                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                                   std::size_t* x) {
+  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+}
+
+// The same loop, where a colour's vector is one broadcast.
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsAvx2(const Pixel565* colors, const std::uint8_t* stream,
+                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
+                                                                   std::size_t* x) {
+  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+}
+
 #else  // no vector code on this architecture: the callers keep to the scalar loops
 
 RowCode RowCodeOfProcessor() { return RowCode::kScalar; }
@@ -265,6 +532,25 @@ std::size_t ConvertBitFieldRowSse2(const BitFieldLanes&, const std::uint8_t*, Pi
 std::size_t ConvertBitFieldRowAvx2(const BitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t PackRgb24RowSsse3(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t PackRgb24RowAvx2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t PackRgb32RowSse2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t PackRgb32RowAvx2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) {
+  return 0;
+}
+std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) {
+  return 0;
+}
+std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertPalette4RowAvx2(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ExpandShortRle8RunsSse2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*) {
+  return 0;
+}
+std::size_t ExpandShortRle8RunsAvx2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*) {
+  return 0;
+}
 
 #endif
 

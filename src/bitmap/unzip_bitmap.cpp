@@ -23,6 +23,14 @@ HBITMAP CreateBitmap565(const BmpHeader& header, LONG dibHeight, DWORD sizeImage
   return bitmap.Release();
 }
 
+// The biSizeImage of the converted path's section: the file's biSizeImage (or the
+// computed size) for the 16- and 24-bit rows it was always given, the section's own
+// size for the other layouts, whose biSizeImage measures something else (a
+// run-length stream, rows of 1 to 32 bits).
+DWORD SectionSizeImage(const BmpHeader& header) {
+  return IsHandedOverRaw(header.layout) ? header.imageSize : header.resultSize;
+}
+
 // Releases the kept entry when the raw path is done with it, however it ends.
 class ReleaseKeptBmp {
  public:
@@ -35,11 +43,14 @@ class ReleaseKeptBmp {
   CUnzipBmp* archive_;
 };
 
-// The raw path's own refusals of a sound header: rows it does not hand over, or a
-// negative height, which a top-down bitmap of the rows as stored cannot show. Like a
-// bitmap that cannot be created they leave the file's width and height reported;
-// an entry refused by the header checks reports 0 for both.
-bool KeepsFileSizes(BmpCheck check) { return check == BmpCheck::kNotHandedOver || check == BmpCheck::kNegativeHeight; }
+// A path's own refusals of a sound header: rows the raw path does not hand over, a
+// negative height, which a top-down bitmap of the rows as stored cannot show, or a
+// layout the converted path has no conversion for. Like a bitmap that cannot be
+// created they leave the file's width and height reported; an entry refused by the
+// header checks reports 0 for both.
+bool KeepsFileSizes(BmpCheck check) {
+  return check == BmpCheck::kNotHandedOver || check == BmpCheck::kNegativeHeight || check == BmpCheck::kNotConverted;
+}
 
 // The stored rows, top row first, in a top-down section: 16-bit rows unconverted in
 // one block, 24-bit rows packed to 5-6-5.
@@ -66,15 +77,19 @@ HBITMAP MakeRawBitmap(CUnzipBmp* archive, LONG* width, LONG* height) {
 HBITMAP MakeConvertedBitmap(CUnzipBmp* archive, LONG* width, LONG* height) {
   const ByteReader entry = archive->KeptEntry();
   BmpHeader header;
-  if (archive->GetBmpData() == nullptr || ReadBmpHeader(entry, BmpPath::kConverted, &header) != BmpCheck::kOk) {
-    *width = 0;
-    *height = 0;
+  const BmpCheck check =
+      archive->GetBmpData() == nullptr ? BmpCheck::kNoSignature : ReadBmpHeader(entry, BmpPath::kConverted, &header);
+  if (check != BmpCheck::kOk) {
+    if (!KeepsFileSizes(check)) {
+      *width = 0;
+      *height = 0;
+    }
     return nullptr;
   }
   *width = header.width;
   *height = header.height;
   PixelSpan pixels;
-  HBITMAP bitmap = CreateBitmap565(header, -header.height, header.imageSize, &pixels);
+  HBITMAP bitmap = CreateBitmap565(header, -header.height, SectionSizeImage(header), &pixels);
   if (bitmap != nullptr) ConvertBmpPixels(header, entry, pixels);
   return bitmap;
 }

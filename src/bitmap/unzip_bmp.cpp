@@ -17,11 +17,8 @@ BOOL CUnzipBmp::LoadBmp(LPCWSTR name, LONG* width, LONG* height) {
   if (!keptBmp_) return FALSE;
   keptBmpSize_ = size;
   // Width and height are only read from an entry that holds the whole header.
-  const ByteReader entry = KeptEntry();
-  if (!HasBmpSignature(entry) || !entry.Contains(0, kBmpRowsOffset)) return FALSE;
   std::int32_t storedWidth = 0, storedHeight = 0;
-  entry.ReadS32(kBmpWidth, &storedWidth);
-  entry.ReadS32(kBmpHeight, &storedHeight);
+  if (!ReadBmpDimensions(KeptEntry(), &storedWidth, &storedHeight)) return FALSE;
   *width = storedWidth;
   *height = storedHeight;
   return TRUE;
@@ -38,7 +35,7 @@ const BYTE* CUnzipBmp::GetBmpBits() const {
   if (!IsMapped() || !keptBmp_) return nullptr;
   BmpHeader header;
   if (ParseBmpHeader(KeptEntry(), &header) != BmpCheck::kOk) return nullptr;
-  if (header.layout == BmpLayout::kUnconverted || header.pixelOffset >= keptBmpSize_) return nullptr;
+  if (!IsHandedOverRaw(header.layout) || header.pixelOffset >= keptBmpSize_) return nullptr;
   return keptBmp_.get() + header.pixelOffset;
 }
 

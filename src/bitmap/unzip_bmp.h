@@ -15,7 +15,8 @@ class CUnzipBmp : public CUnzip {
 
   // Extracts the BMP entry name and keeps it; width and height receive biWidth and
   // biHeight. False (both 0) when the archive is not open, the entry does not
-  // extract, does not begin with "BM" or is shorter than the 54 bytes of its headers.
+  // extract, does not begin with "BM" or is shorter than the 54 bytes of its headers
+  // (the whole info header for the OS/2 headers shorter than 40 bytes).
   // A refused entry stays kept until the next load or release.
   virtual BOOL LoadBmp(LPCWSTR name, LONG* width, LONG* height);
   virtual void FreeBmp();

@@ -5,24 +5,51 @@
 namespace zipgfx_test {
 
 Bytes MakeBmp(const BmpSpec& spec) {
-  const std::uint32_t masksEnd = spec.masks && spec.infoSize == 40 ? 66 : 14 + spec.infoSize;
-  const std::uint32_t offBits = masksEnd + spec.gap;
-  Bytes bytes(offBits, 0);
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  Patch32(&bytes, 2, static_cast<std::uint32_t>(offBits + spec.rows.size()));
-  Patch32(&bytes, kOffBitsAt, offBits);
-  Patch32(&bytes, kInfoSizeAt, spec.infoSize);
-  Patch32(&bytes, kWidthAt, static_cast<std::uint32_t>(spec.width));
-  Patch32(&bytes, kHeightAt, static_cast<std::uint32_t>(spec.height));
-  Patch16(&bytes, 26, 1);
-  Patch16(&bytes, kBitCountAt, spec.bitCount);
-  Patch32(&bytes, kCompressionAt, spec.compression);
-  Patch32(&bytes, kSizeImageAt, spec.sizeImage);
-  if (spec.masks) {
-    for (int i = 0; i < 3; ++i) Patch32(&bytes, kMasksAt + 4 * i, (*spec.masks)[i]);
+  Bytes info;
+  if (spec.infoSize == 12) {
+    Append32(&info, 12);
+    Append16(&info, static_cast<std::uint32_t>(spec.width));
+    Append16(&info, static_cast<std::uint32_t>(spec.height));
+    Append16(&info, 1);
+    Append16(&info, spec.bitCount);
+  } else {
+    Append32(&info, spec.infoSize);
+    Append32(&info, static_cast<std::uint32_t>(spec.width));
+    Append32(&info, static_cast<std::uint32_t>(spec.height));
+    Append16(&info, 1);
+    Append16(&info, spec.bitCount);
+    Append32(&info, spec.compression);
+    Append32(&info, spec.sizeImage);
+    Append32(&info, 0);  // pixels a metre, twice
+    Append32(&info, 0);
+    Append32(&info, spec.clrUsed);
+    Append32(&info, 0);  // important colours
   }
-  bytes.insert(bytes.end(), spec.rows.begin(), spec.rows.end());
+  Bytes masks;
+  if (spec.masks) {
+    for (std::uint32_t mask : *spec.masks) Append32(&masks, mask);
+  }
+  if (spec.alphaMask) Append32(&masks, *spec.alphaMask);
+  if (spec.infoSize > 40) {
+    // Inside the longer header, from offset 54 on.
+    AppendBytes(&info, masks);
+    masks.clear();
+    if (info.size() < spec.infoSize) info.resize(spec.infoSize, 0);
+  } else if (spec.infoSize >= 16) {
+    info.resize(spec.infoSize);
+  }
+  const std::uint32_t offBits =
+      static_cast<std::uint32_t>(14 + info.size() + masks.size() + spec.colors.size() + spec.gap);
+  Bytes bytes;
+  AppendText(&bytes, "BM");
+  Append32(&bytes, static_cast<std::uint32_t>(offBits + spec.rows.size()));
+  Append32(&bytes, 0);
+  Append32(&bytes, offBits);
+  AppendBytes(&bytes, info);
+  AppendBytes(&bytes, masks);
+  AppendBytes(&bytes, spec.colors);
+  bytes.resize(offBits, 0);
+  AppendBytes(&bytes, spec.rows);
   return bytes;
 }
 
@@ -44,6 +71,43 @@ Bytes Rows24(const std::vector<std::vector<Bgr>>& rows, std::uint8_t pad) {
       out.push_back(pixel.red);
     }
     while (out.size() % 4 != 0) out.push_back(pad);
+  }
+  return out;
+}
+
+Bytes Rows32(const std::vector<std::vector<std::uint32_t>>& rows) {
+  Bytes out;
+  for (const auto& row : rows) {
+    for (std::uint32_t value : row) Append32(&out, value);
+  }
+  return out;
+}
+
+Bytes IndexRows(const std::vector<std::vector<std::uint8_t>>& rows, unsigned bits, std::uint8_t pad) {
+  Bytes out;
+  for (const auto& row : rows) {
+    const std::size_t start = out.size();
+    unsigned used = 8;  // bits of the last byte taken
+    for (std::uint8_t index : row) {
+      if (used == 8) {
+        out.push_back(0);
+        used = 0;
+      }
+      used += bits;
+      out.back() = static_cast<std::uint8_t>(out.back() | index << (8 - used));
+    }
+    while ((out.size() - start) % 4 != 0) out.push_back(pad);
+  }
+  return out;
+}
+
+Bytes ColorTable(const std::vector<Bgr>& colors, bool core) {
+  Bytes out;
+  for (const Bgr& color : colors) {
+    out.push_back(color.blue);
+    out.push_back(color.green);
+    out.push_back(color.red);
+    if (!core) out.push_back(0);
   }
   return out;
 }

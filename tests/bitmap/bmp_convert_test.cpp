@@ -10,6 +10,7 @@
 #include "bitmap/bmp_builder.h"
 #include "bitmap/bmp_convert.h"
 #include "bitmap/bmp_header.h"
+#include "bitmap/bmp_layouts.h"
 #include "bitmap/converted_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -222,27 +223,58 @@ TEST(BmpConvert, HeaderLongerThan40TakesRowsAtOffBitsAndMasksAt54) {
   ExpectPixels(result.pixels, {0xF79E, 0x8000}, 2, "108-byte header");
 }
 
-TEST(BmpConvert, UnconvertedLayoutsWriteNothingAndTheRawPathRefusesThem) {
+// Every layout of the table, with its exact pixels, and the raw path, which hands over
+// only 16-bit rows and (packed) 24-bit rows.
+TEST(BmpConvert, EveryLayoutGivesItsExactPixels) {
+  for (const LayoutBmp& c : LayoutBmps()) {
+    const Converted result = Convert(c.entry);
+    ASSERT_EQ(zipgfx::DescribeBmpCheck(result.check), std::string("ok")) << c.name;
+    EXPECT_EQ(result.header.width, c.width) << c.name;
+    EXPECT_EQ(result.header.height, c.height) << c.name;
+    EXPECT_EQ(result.written, result.pixels.size()) << c.name;
+    ExpectPixels(result.pixels, c.pixels, result.header.evenWidth, c.name);
+    const Converted raw = Convert(c.entry, BmpPath::kRaw);
+    if (c.raw.empty()) {
+      EXPECT_EQ(raw.check, BmpCheck::kNotHandedOver) << c.name;
+    } else {
+      ASSERT_EQ(raw.check, BmpCheck::kOk) << c.name;
+      ExpectPixels(raw.pixels, c.raw, raw.header.evenWidth, c.name + " raw");
+    }
+  }
+}
+
+TEST(BmpConvert, LyingFilesOfTheNewLayoutsGiveWhatTheyHoldOrAreRefused) {
+  for (const LyingLayoutBmp& c : LyingLayoutBmps()) {
+    const Converted result = Convert(c.entry);
+    ASSERT_EQ(zipgfx::DescribeBmpCheck(result.check), std::string(c.reason)) << c.name;
+    if (result.check == BmpCheck::kOk) ExpectPixels(result.pixels, c.pixels, result.header.evenWidth, c.name);
+  }
+}
+
+// Combinations without a conversion (64-bit rows, JPEG or PNG data, compressions that
+// do not go with the bit count) are refused by both paths, and no pixel is written.
+TEST(BmpConvert, LayoutsWithoutAConversionAreRefusedOnBothPaths) {
   struct Case {
     const char* name;
     std::uint16_t bitCount;
     std::uint32_t compression;
-    std::size_t rowBytes;
-  } const kCases[] = {{"8-bit", 8, 0, 4 + 1024}, {"32-bit", 32, 0, 12}, {"32-bit bit fields", 32, 3, 12},
-                      {"24-bit bit fields", 24, 3, 12}, {"1-bit", 1, 0, 4}};
+  } const kCases[] = {{"24-bit bit fields", 24, 3}, {"64-bit", 64, 0},     {"JPEG", 0, 4},
+                      {"PNG", 0, 5},                {"8-bit bit fields", 8, 3}, {"RLE8 of 4 bits", 4, 1}};
   for (const Case& c : kCases) {
     BmpSpec spec;
     spec.width = 3;
     spec.bitCount = c.bitCount;
     spec.compression = c.compression;
     if (c.compression == 3) spec.masks = std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
-    spec.rows = Bytes(c.rowBytes, 0x77);
-    const Converted result = Convert(MakeBmp(spec));
-    ASSERT_EQ(result.check, BmpCheck::kOk) << c.name;
-    EXPECT_EQ(result.header.layout, BmpLayout::kUnconverted) << c.name;
-    EXPECT_EQ(result.written, 0u) << c.name;
-    EXPECT_EQ(result.pixels, std::vector<Pixel565>(4, kGuard)) << c.name;
+    spec.rows = Bytes(32, 0x77);
+    const Converted converted = Convert(MakeBmp(spec));
+    EXPECT_EQ(converted.check, BmpCheck::kNotConverted) << c.name;
+    EXPECT_EQ(converted.header.layout, BmpLayout::kUnconverted) << c.name;
     EXPECT_EQ(Convert(MakeBmp(spec), BmpPath::kRaw).check, BmpCheck::kNotHandedOver) << c.name;
+    std::vector<Pixel565> pixels(4, kGuard);
+    EXPECT_EQ(zipgfx::ConvertBmpPixels(converted.header, ReaderOf(MakeBmp(spec)), PixelSpan{pixels.data(), 4}), 0u)
+        << c.name;
+    EXPECT_EQ(pixels, std::vector<Pixel565>(4, kGuard)) << c.name;
   }
 }
 
@@ -273,19 +305,29 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   EXPECT_EQ(zipgfx::ConvertBmpPixels(header, ReaderOf(packed), PixelSpan{}), 0u);
 }
 
-// Every truncation of the tool files, and every header byte set to a few extreme
-// values: whatever is accepted converts inside its buffers (the sanitizers and the
-// guard words watch), whatever is refused is refused before a byte of pixels is read.
+// Every truncation of the tool files, and every header byte (and every byte of a
+// run-length stream) set to a few extreme values: whatever is accepted converts inside
+// its buffers (the sanitizers and the guard words watch), whatever is refused is
+// refused before a byte of pixels is read.
 TEST(BmpConvert, DamagedToolFilesNeverReachOutside) {
-  for (const char* file : {"im_rgb24_5x3.bmp", "im_rgb565_5x3.bmp", "im_rgb555_5x3.bmp", "pil_rgb24_5x3.bmp"}) {
+  for (const char* file : {"im_rgb24_5x3.bmp", "im_rgb565_5x3.bmp", "im_rgb555_5x3.bmp", "pil_rgb24_5x3.bmp",
+                           "im_rle8_9x5.bmp", "im_pal4_5x3.bmp", "im_os2_pal4_5x3.bmp", "pil_1_11x3.bmp",
+                           "pil_rgba_5x3.bmp", "im_alpha32_5x3.bmp"}) {
     const Bytes original = ReadFileBytes(FixturePath(std::string("bitmap/") + file));
     for (std::size_t size = 0; size <= original.size(); ++size) {
       // A copy of exactly that size, so that ASan sees any read past it.
       const Bytes cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(size));
       for (BmpPath path : {BmpPath::kConverted, BmpPath::kRaw}) Convert(cut, path);
     }
-    for (std::size_t offset = 0; offset < 70; ++offset) {
-      for (std::uint8_t value : {0x00, 0x01, 0x03, 0x10, 0x7F, 0x80, 0xFE, 0xFF}) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t offset = 0; offset < 70; ++offset) offsets.push_back(offset);
+    if (Get32(original, kCompressionAt) == 1) {
+      for (std::size_t offset = Get32(original, kOffBitsAt); offset < original.size(); ++offset) {
+        offsets.push_back(offset);
+      }
+    }
+    for (std::size_t offset : offsets) {
+      for (std::uint8_t value : {0x00, 0x01, 0x02, 0x03, 0x10, 0x7F, 0x80, 0xFE, 0xFF}) {
         Bytes damaged = original;
         damaged[offset] = value;
         for (BmpPath path : {BmpPath::kConverted, BmpPath::kRaw}) {

@@ -86,7 +86,7 @@ TEST(BmpHeader, SizeImageBeyondTheBitmapButInsideTheDataIsRefusedFor16Bits) {
   EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header), BmpCheck::kOk);
 }
 
-TEST(BmpHeader, FortyByteHeadersIgnoreBfOffBits) {
+TEST(BmpHeader, FortyByteHeadersTakeTheirRowsAfterTheMasksWhenBfOffBitsIsOutside) {
   Bytes bytes = Make565(2, 1, {{7, 8}});
   Patch32(&bytes, kOffBitsAt, 0xFFFFFFFF);
   const Converted result = Convert(bytes);
@@ -96,3 +96,100 @@ TEST(BmpHeader, FortyByteHeadersIgnoreBfOffBits) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes WithOffBits(Bytes bytes, std::uint32_t offBits) {
+  Patch32(&bytes, kOffBitsAt, offBits);
+  return bytes;
+}
+
+}  // namespace
+
+// Where the rows begin and how many colours the table has: bfOffBits when it lies
+// after the headers and inside the entry (the table then ends there), else right
+// after the table the header declares, which is 54 or 66 for 16- and 24-bit rows.
+TEST(BmpHeader, RowsBeginAtBfOffBitsOrAfterTheDeclaredTable) {
+  BmpSpec eight;
+  eight.width = 4;
+  eight.bitCount = 8;
+  eight.clrUsed = 2;
+  eight.colors = ColorTable({{1, 2, 3}, {4, 5, 6}});
+  eight.rows = IndexRows({{0, 1, 1, 0}}, 8);
+  const Bytes twoColors = MakeBmp(eight);  // rows at 62
+  BmpSpec allColors = eight;
+  allColors.clrUsed = 0;  // 256 declared, two written
+  BmpSpec padded555;
+  padded555.width = 2;
+  padded555.rows = Bytes(4 + 12, 0x42);  // rows fit after 54 and after 66
+  BmpSpec core = eight;
+  core.infoSize = 12;
+  core.colors = ColorTable({{1, 2, 3}, {4, 5, 6}}, true);
+  struct Case {
+    const char* name;
+    Bytes entry;
+    std::uint32_t pixelOffset;
+    std::uint32_t colorCount;
+  } const kCases[] = {
+      {"8-bit, bfOffBits after the table", twoColors, 62, 2},
+      {"8-bit, 256 declared, two before bfOffBits", MakeBmp(allColors), 62, 2},
+      {"8-bit, bfOffBits 0", WithOffBits(twoColors, 0), 62, 2},
+      {"8-bit, bfOffBits past the end", WithOffBits(twoColors, 0x7FFFFFFF), 62, 2},
+      {"8-bit, bfOffBits inside the header", WithOffBits(twoColors, 50), 62, 2},
+      {"8-bit, bfOffBits inside the table", WithOffBits(twoColors, 58), 58, 1},
+      {"16-bit, bfOffBits 66 with the rows after it", WithOffBits(MakeBmp(padded555), 66), 66, 0},
+      {"16-bit, bfOffBits 66 with no room after it", WithOffBits(Good16(2, 3), 66), 54, 0},
+      {"OS/2 1.x, 3-byte entries", MakeBmp(core), 32, 2},
+  };
+  for (const Case& c : kCases) {
+    BmpHeader header;
+    ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(c.entry), BmpPath::kConverted, &header), BmpCheck::kOk) << c.name;
+    EXPECT_EQ(header.pixelOffset, c.pixelOffset) << c.name;
+    EXPECT_EQ(header.colorCount, c.colorCount) << c.name;
+  }
+}
+
+// OS/2 headers: the 12-byte one has 16-bit width and height; one of 16 to 39 bytes is
+// read as far as it reaches, the fields it leaves out being 0.
+TEST(BmpHeader, Os2HeadersReadAsFarAsTheyReach) {
+  struct Case {
+    const char* name;
+    std::uint32_t infoSize;
+    std::uint32_t compression;  // as the 40-byte fields would hold it
+    std::uint32_t clrUsed;
+    BmpLayout layout;
+    std::uint32_t colorCount;  // of the four colours written
+  } const kCases[] = {
+      {"12 bytes", 12, 0, 0, BmpLayout::kPalette4, 4},
+      {"16 bytes: no compression field", 16, 2, 2, BmpLayout::kPalette4, 4},
+      {"20 bytes: RLE4", 20, 2, 2, BmpLayout::kRle4, 4},
+      {"32 bytes: no biClrUsed", 32, 0, 2, BmpLayout::kPalette4, 4},
+      {"40 bytes: biClrUsed 2", 40, 0, 2, BmpLayout::kPalette4, 2},
+      {"64 bytes: OS/2 2.x in full", 64, 0, 3, BmpLayout::kPalette4, 3},
+  };
+  for (const Case& c : kCases) {
+    BmpSpec spec;
+    spec.width = 0x1234;
+    spec.height = 2;
+    spec.bitCount = 4;
+    spec.infoSize = c.infoSize;
+    spec.compression = c.compression;
+    spec.clrUsed = c.clrUsed;
+    spec.colors = ColorTable({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, c.infoSize == 12);
+    spec.rows = Bytes(2 * 0x91C, 0);
+    const Bytes bytes = MakeBmp(spec);
+    std::int32_t width = 0, height = 0;
+    ASSERT_TRUE(zipgfx::ReadBmpDimensions(ReaderOf(bytes), &width, &height)) << c.name;
+    EXPECT_EQ(width, 0x1234) << c.name;
+    EXPECT_EQ(height, 2) << c.name;
+    BmpHeader header;
+    ASSERT_EQ(zipgfx::ParseBmpHeader(ReaderOf(bytes), &header), BmpCheck::kOk) << c.name;
+    EXPECT_EQ(header.layout, c.layout) << c.name;
+    EXPECT_EQ(header.colorCount, c.colorCount) << c.name;
+    EXPECT_EQ(header.colorSize, c.infoSize == 12 ? 3u : 4u) << c.name;
+    EXPECT_EQ(header.colorOffset, 14 + c.infoSize) << c.name;
+    // Only the whole info header gives the dimensions.
+    const Bytes cut(bytes.begin(), bytes.begin() + (c.infoSize < 40 ? 14 + c.infoSize : 54) - 1);
+    EXPECT_FALSE(zipgfx::ReadBmpDimensions(ReaderOf(cut), &width, &height)) << c.name;
+  }
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +36,36 @@ std::vector<RowCode> VectorCodes() {
     if (code <= zipgfx::RowCodeOfProcessor()) codes.push_back(code);
   }
   return codes;
+}
+
+// An RLE8 stream of about codes codes, mostly runs of 1 to 10 pixels (the vector loop
+// takes those of up to 8) with ends of line, deltas, literals and stray bytes among
+// them, sometimes ending with an end of bitmap and sometimes cut short.
+Bytes MakeRle8Stream(std::uint32_t codes, std::uint32_t seed) {
+  const Bytes noise = MakeNoise(8 * codes + 8, seed);
+  Bytes stream;
+  std::size_t at = 0;
+  auto next = [&noise, &at] { return noise[at++ % noise.size()]; };
+  for (std::uint32_t i = 0; i < codes; ++i) {
+    const unsigned kind = next() % 100;
+    if (kind < 80) {
+      stream.push_back(static_cast<std::uint8_t>(1 + next() % 10));
+      stream.push_back(next());
+    } else if (kind < 85) {
+      stream.insert(stream.end(), {0, 0});
+    } else if (kind < 88) {
+      stream.insert(stream.end(), {0, 2, static_cast<std::uint8_t>(next() % 6), static_cast<std::uint8_t>(next() % 2)});
+    } else if (kind < 95) {
+      const std::uint8_t count = static_cast<std::uint8_t>(3 + next() % 7);
+      stream.insert(stream.end(), {0, count});
+      for (unsigned j = 0; j < count + (count & 1u); ++j) stream.push_back(next());
+    } else {
+      stream.push_back(next());
+      stream.push_back(next());
+    }
+  }
+  if (seed % 2 == 0) stream.insert(stream.end(), {0, 1});
+  return stream;
 }
 
 // The channel masks the bit-field rows are checked with: the usual layouts, masks of
@@ -91,41 +123,73 @@ std::vector<Pixel565> ConvertPlaced(const std::function<std::size_t(const ByteRe
 }
 
 // Every width of 1 to 70 (odd widths have a last column from the padding on 16 bits
-// and a repeated one on 24), three rows, the source and the destination each placed
-// at four alignments: every level gives the scalar loop's pixels.
+// and a repeated one on the others) of every layout with vector rows, three rows, the
+// source and the destination each placed at four alignments: every level gives the
+// scalar loop's pixels.
 TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
+  struct Kind {
+    const char* name;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::array<std::uint32_t, 3> masks;
+  } const kKinds[] = {
+      {"5-5-5", 16, 0, {}},
+      {"4-4-4", 16, 3, {0x0F00, 0x00F0, 0x000F}},
+      {"24-bit", 24, 0, {}},
+      {"32-bit", 32, 0, {}},
+      {"32-bit 10-10-10", 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+      {"4-bit indices", 4, 0, {}},
+      {"8-bit indices", 8, 0, {}},
+      {"RLE8", 8, 1, {}},
+  };
+  zipgfx::Palette565 palette;
+  const Bytes colors = MakeNoise(sizeof palette.colors, 99);
+  std::memcpy(palette.colors, colors.data(), colors.size());
   const std::vector<RowCode> codes = VectorCodes();
   for (std::int32_t width = 1; width <= 70; ++width) {
-    for (int kind = 0; kind < 3; ++kind) {
+    for (const Kind& kind : kKinds) {
       BmpSpec spec;
       spec.width = width;
       spec.height = 3;
-      spec.bitCount = kind == 2 ? 24 : 16;
-      if (kind == 1) {
-        spec.compression = 3;
-        spec.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
-      }
+      spec.bitCount = kind.bitCount;
+      spec.compression = kind.compression;
+      if (kind.compression == 3) spec.masks = kind.masks;
       const std::uint32_t rowSize = (static_cast<std::uint32_t>(width) * spec.bitCount + 31) / 32 * 4;
-      spec.rows = MakeNoise(3 * rowSize, static_cast<std::uint32_t>(width * 3 + kind));
+      const std::uint32_t seed = static_cast<std::uint32_t>(width * 3 + kind.bitCount + kind.compression);
+      spec.rows = kind.compression == 1 ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
+                                        : MakeNoise(3 * rowSize, seed);
       const Bytes file = MakeBmp(spec);
       BmpHeader header;
-      ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
+      ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk) << kind.name;
       const Bytes rows(file.begin() + header.pixelOffset, file.end());
       const std::size_t pixels = header.resultSize / 2;
+      const auto scales = zipgfx::MakeBitFieldScales(header.redMask, header.greenMask, header.blueMask);
       auto converter = [&](RowCode code) {
-        return [&header, kind, code](const ByteReader& source, PixelSpan destination) {
-          if (kind == 2) return zipgfx::PackRgb24Rows(header, source, destination, code);
-          return Convert16(kind == 0 ? Layout16::k555 : Layout16::kBitFields, kMaskCases[0], header, source,
-                           destination, code);
+        return [&, code](const ByteReader& source, PixelSpan destination) -> std::size_t {
+          switch (header.layout) {
+            case BmpLayout::kShift555:
+              return zipgfx::Convert555Rows(header, source, destination, code);
+            case BmpLayout::kBitFields16:
+              return zipgfx::ConvertBitFieldRows(header, scales, source, destination, code);
+            case BmpLayout::kPacked24:
+              return zipgfx::PackRgb24Rows(header, source, destination, code);
+            case BmpLayout::kRgb32:
+              return zipgfx::PackRgb32Rows(header, source, destination, code);
+            case BmpLayout::kBitFields32:
+              return zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, code);
+            case BmpLayout::kRle8:
+              return zipgfx::DecodeRunLengths(header, palette, source, destination, code);
+            default:
+              return zipgfx::ConvertPaletteRows(header, palette, source, destination, code);
+          }
         };
       };
-      const char* const kKinds[] = {"5-5-5", "4-4-4", "24-bit"};
       const std::vector<Pixel565> expected =
           ConvertPlaced(converter(RowCode::kScalar), rows, pixels, 0, 0, "scalar");
       for (RowCode code : codes) {
         for (std::size_t sourceOffset = 0; sourceOffset < 4; ++sourceOffset) {
           for (std::size_t destinationOffset = 0; destinationOffset < 4; ++destinationOffset) {
-            const std::string name = std::string(kKinds[kind]) + " " + zipgfx::DescribeRowCode(code) + " width " +
+            const std::string name = std::string(kind.name) + " " + zipgfx::DescribeRowCode(code) + " width " +
                                      std::to_string(width) + " source +" + std::to_string(sourceOffset) +
                                      " destination +" + std::to_string(destinationOffset);
             const std::vector<Pixel565> actual =
@@ -210,50 +274,186 @@ TEST(BmpVectorRows, RandomMasksGiveTheScalarPixels) {
   }
 }
 
+// The short-run loop alone, at every row width of 0 to 70 and from every start column,
+// over streams of exactly their bytes and rows of exactly their pixels (ASan sees any
+// access past them): it takes only runs of 1 to 8 pixels, stops only where the next
+// code is none of those, would store past the row, or is missing, and leaves the
+// runs' colours before its column.
+TEST(BmpVectorRows, ShortRle8RunsStayInsideTheRowAndTheStream) {
+  using ShortRuns = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                    std::size_t*);
+  struct Level {
+    const char* name;
+    RowCode needs;
+    ShortRuns run;
+  } const kLevels[] = {{"SSE2", RowCode::kSse2, zipgfx::ExpandShortRle8RunsSse2},
+                       {"AVX2", RowCode::kAvx2, zipgfx::ExpandShortRle8RunsAvx2}};
+  zipgfx::Palette565 palette;
+  const Bytes colors = MakeNoise(sizeof palette.colors, 3);
+  std::memcpy(palette.colors, colors.data(), colors.size());
+  for (const Level& level : kLevels) {
+    if (level.needs > zipgfx::RowCodeOfProcessor()) continue;
+    for (std::size_t width = 0; width <= 70; ++width) {
+      for (std::size_t start = 0; start <= width; start += 3) {
+        const Bytes stream = MakeRle8Stream(40, static_cast<std::uint32_t>(width * 71 + start));
+        const auto in = std::make_unique<std::uint8_t[]>(stream.size());
+        std::copy(stream.begin(), stream.end(), in.get());
+        const auto row = std::make_unique<Pixel565[]>(width);
+        std::size_t x = start;
+        const std::size_t used = level.run(palette.colors, in.get(), stream.size(), row.get(), width, &x);
+        const std::string name = std::string(level.name) + " width " + std::to_string(width) + " from " +
+                                 std::to_string(start);
+        ASSERT_LE(used, stream.size()) << name;
+        ASSERT_EQ(used % 2, 0u) << name;
+        ASSERT_LE(x, width) << name;
+        std::size_t column = start;
+        for (std::size_t at = 0; at < used; at += 2) {
+          ASSERT_TRUE(stream[at] >= 1 && stream[at] <= 8) << name << ": code at " << at;
+          for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
+            ASSERT_EQ(Hex(row[column]), Hex(palette.colors[stream[at + 1]])) << name << ": pixel " << column;
+          }
+        }
+        EXPECT_EQ(column, x) << name;
+        const bool nextIsShortRun = used + 2 <= stream.size() && stream[used] >= 1 && stream[used] <= 8;
+        EXPECT_FALSE(nextIsShortRun && width - x >= 8) << name << ": stopped at " << used;
+      }
+    }
+  }
+}
+
+// 32-bit values under masks drawn at random (any bits of the 32, sparse as often as
+// dense): the vector rows of every level against the one-pixel function, over values
+// drawn at random and the values with one bit set or clear.
+TEST(BmpVectorRows, RandomWideMasksGiveTheScalarPixels) {
+  std::uint32_t state = 54321;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8 ^ state << 16;
+  };
+  std::vector<std::uint32_t> values;
+  for (int bit = 0; bit < 32; ++bit) {
+    values.push_back(1u << bit);
+    values.push_back(~(1u << bit));
+  }
+  while (values.size() < 4096) values.push_back(next() ^ next() << 7);
+  const Bytes bytes = Rows32({values});
+  BmpHeader header;
+  header.width = static_cast<std::int32_t>(values.size());
+  header.evenWidth = static_cast<std::uint32_t>(values.size());
+  header.rowCount = 1;
+  header.sourceRowSize = static_cast<std::uint32_t>(4 * values.size());
+  std::vector<Pixel565> pixels(values.size());
+  for (int trial = 0; trial < 64; ++trial) {
+    const std::uint32_t red = next() & (trial % 2 != 0 ? next() : 0xFFFFFFFFu);
+    const std::uint32_t green = next() & (trial % 2 != 0 ? next() : 0xFFFFFFFFu);
+    const std::uint32_t blue = trial % 4 == 0 ? 0 : next() & (trial % 3 != 0 ? next() >> (trial % 24) : 0xFFu);
+    const auto scales = zipgfx::MakeBitFieldScales(red, green, blue);
+    for (RowCode code : VectorCodes()) {
+      ASSERT_EQ(zipgfx::ConvertWideBitFieldRows(header, scales, ReaderOf(bytes),
+                                                PixelSpan{pixels.data(), pixels.size()}, code),
+                values.size());
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(Hex(pixels[i]), Hex(zipgfx::ConvertBitFieldPixel(scales, values[i])))
+            << "masks " << Hex(red) << " " << Hex(green) << " " << Hex(blue) << " " << zipgfx::DescribeRowCode(code)
+            << ": value " << Hex(values[i]);
+      }
+    }
+  }
+}
+
 // The row functions themselves at every length of 0 to 70, from sources of exactly
 // their pixels' bytes (ASan sees any read past them) at four alignments: each
 // converts a whole number of vectors, leaves fewer than one vector to the caller,
 // writes nothing past what it reports and gives the scalar pixels.
 TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
   using RowRun = std::function<std::size_t(const std::uint8_t*, Pixel565*, std::size_t)>;
-  using PixelOf = std::function<Pixel565(const std::uint8_t*)>;
+  // The scalar pixel x of a row.
+  using PixelOf = std::function<Pixel565(const std::uint8_t*, std::size_t)>;
   const auto scales = zipgfx::MakeBitFieldScales(0x0F00, 0x00F0, 0x000F);
   const auto lanes = zipgfx::MakeBitFieldLanes(scales);
-  const PixelOf pixel555 = [](const std::uint8_t* p) {
-    return zipgfx::Convert555Pixel(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+  const auto wideScales = zipgfx::MakeBitFieldScales(0x3FF00000, 0x000FFC00, 0x000003FF);
+  const auto wideLanes = zipgfx::MakeWideBitFieldLanes(wideScales);
+  zipgfx::Palette565 palette;
+  const Bytes colors = MakeNoise(sizeof palette.colors, 7);
+  std::memcpy(palette.colors, colors.data(), colors.size());
+  zipgfx::NibblePalette nibbles;
+  for (int i = 0; i < 16; ++i) {
+    nibbles.low[i] = static_cast<std::uint8_t>(palette.colors[i]);
+    nibbles.high[i] = static_cast<std::uint8_t>(palette.colors[i] >> 8);
+  }
+  auto word = [](const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); };
+  auto dword = [](const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
   };
-  const PixelOf pixel444 = [&scales](const std::uint8_t* p) {
-    return zipgfx::ConvertBitFieldPixel(scales, static_cast<std::uint16_t>(p[0] | p[1] << 8));
+  const PixelOf pixel555 = [&](const std::uint8_t* row, std::size_t x) {
+    return zipgfx::Convert555Pixel(word(row + 2 * x));
   };
-  const PixelOf pixel24 = [](const std::uint8_t* p) { return zipgfx::PackPixel565(p[2], p[1], p[0]); };
+  const PixelOf pixel444 = [&](const std::uint8_t* row, std::size_t x) {
+    return zipgfx::ConvertBitFieldPixel(scales, word(row + 2 * x));
+  };
+  const PixelOf pixel24 = [](const std::uint8_t* row, std::size_t x) {
+    return zipgfx::PackPixel565(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+  };
+  const PixelOf pixel32 = [](const std::uint8_t* row, std::size_t x) {
+    return zipgfx::PackPixel565(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+  };
+  const PixelOf pixel101010 = [&](const std::uint8_t* row, std::size_t x) {
+    return zipgfx::ConvertBitFieldPixel(wideScales, dword(row + 4 * x));
+  };
+  const PixelOf pixel4 = [&palette](const std::uint8_t* row, std::size_t x) {
+    return palette.colors[x % 2 != 0 ? row[x / 2] & 0x0F : row[x / 2] >> 4];
+  };
+  const PixelOf pixel8 = [&palette](const std::uint8_t* row, std::size_t x) { return palette.colors[row[x]]; };
   const RowRun bitFieldsSse2 = [&lanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
     return zipgfx::ConvertBitFieldRowSse2(lanes, in, out, width);
   };
   const RowRun bitFieldsAvx2 = [&lanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
     return zipgfx::ConvertBitFieldRowAvx2(lanes, in, out, width);
   };
+  const RowRun wideSse2 = [&wideLanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertWideBitFieldRowSse2(wideLanes, in, out, width);
+  };
+  const RowRun wideAvx2 = [&wideLanes](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertWideBitFieldRowAvx2(wideLanes, in, out, width);
+  };
+  const RowRun indices4Ssse3 = [&nibbles](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertPalette4RowSsse3(nibbles, in, out, width);
+  };
+  const RowRun indices4Avx2 = [&nibbles](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertPalette4RowAvx2(nibbles, in, out, width);
+  };
+  const RowRun indices8Sse2 = [&palette](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertPalette8RowSse2(palette.colors, in, out, width);
+  };
   struct RowFunction {
     const char* name;
     RowCode needs;
-    std::size_t step;           // pixels per vector
-    std::size_t bytesPerPixel;  // 2 or 3
+    std::size_t step;          // pixels per vector
+    std::size_t bitsPerPixel;  // of the source
     RowRun run;
     PixelOf scalar;
   } const kFunctions[] = {
-      {"5-5-5 SSE2", RowCode::kSse2, 8, 2, zipgfx::Convert555RowSse2, pixel555},
-      {"5-5-5 AVX2", RowCode::kAvx2, 16, 2, zipgfx::Convert555RowAvx2, pixel555},
-      {"4-4-4 SSE2", RowCode::kSse2, 8, 2, bitFieldsSse2, pixel444},
-      {"4-4-4 AVX2", RowCode::kAvx2, 16, 2, bitFieldsAvx2, pixel444},
-      {"24-bit SSSE3", RowCode::kSsse3, 8, 3, zipgfx::PackRgb24RowSsse3, pixel24},
-      {"24-bit AVX2", RowCode::kAvx2, 16, 3, zipgfx::PackRgb24RowAvx2, pixel24},
+      {"5-5-5 SSE2", RowCode::kSse2, 8, 16, zipgfx::Convert555RowSse2, pixel555},
+      {"5-5-5 AVX2", RowCode::kAvx2, 16, 16, zipgfx::Convert555RowAvx2, pixel555},
+      {"4-4-4 SSE2", RowCode::kSse2, 8, 16, bitFieldsSse2, pixel444},
+      {"4-4-4 AVX2", RowCode::kAvx2, 16, 16, bitFieldsAvx2, pixel444},
+      {"24-bit SSSE3", RowCode::kSsse3, 8, 24, zipgfx::PackRgb24RowSsse3, pixel24},
+      {"24-bit AVX2", RowCode::kAvx2, 16, 24, zipgfx::PackRgb24RowAvx2, pixel24},
+      {"32-bit SSE2", RowCode::kSse2, 8, 32, zipgfx::PackRgb32RowSse2, pixel32},
+      {"32-bit AVX2", RowCode::kAvx2, 16, 32, zipgfx::PackRgb32RowAvx2, pixel32},
+      {"10-10-10 SSE2", RowCode::kSse2, 8, 32, wideSse2, pixel101010},
+      {"10-10-10 AVX2", RowCode::kAvx2, 16, 32, wideAvx2, pixel101010},
+      {"4-bit indices SSSE3", RowCode::kSsse3, 32, 4, indices4Ssse3, pixel4},
+      {"4-bit indices AVX2", RowCode::kAvx2, 64, 4, indices4Avx2, pixel4},
+      {"8-bit indices SSE2", RowCode::kSse2, 16, 8, indices8Sse2, pixel8},
   };
   for (const RowFunction& f : kFunctions) {
     if (f.needs > zipgfx::RowCodeOfProcessor()) continue;
-    for (std::size_t width = 0; width <= 70; ++width) {
+    for (std::size_t width = 0; width <= 140; ++width) {
       for (std::size_t offset = 0; offset < 4; ++offset) {
         const std::string name =
             std::string(f.name) + " width " + std::to_string(width) + " +" + std::to_string(offset);
-        const std::size_t bytes = width * f.bytesPerPixel;
+        const std::size_t bytes = (width * f.bitsPerPixel + 7) / 8;
         const Bytes noise = MakeNoise(bytes + 1, static_cast<std::uint32_t>(width + 100 * offset));
         // Heap blocks of exactly the bytes the function may touch.
         const auto in = std::make_unique<std::uint8_t[]>(offset + bytes);
@@ -267,7 +467,7 @@ TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
         EXPECT_LT(width - done, f.step) << name;
         for (std::size_t x = 0; x < offset; ++x) EXPECT_EQ(out[x], kGuard) << name << ": before, pixel " << x;
         for (std::size_t x = 0; x < width; ++x) {
-          const Pixel565 expected = x < done ? f.scalar(source + f.bytesPerPixel * x) : kGuard;
+          const Pixel565 expected = x < done ? f.scalar(source, x) : kGuard;
           EXPECT_EQ(Hex(out[offset + x]), Hex(expected)) << name << ": pixel " << x;
         }
         if (::testing::Test::HasFailure()) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
+#include "bitmap/bmp_layouts.h"
 #include "bitmap/lying_bmps.h"
 #include "support/dib_surface.h"
 #include "support/test_files.h"
@@ -18,7 +19,6 @@
 namespace {
 
 using namespace zipgfx_test;
-using Words = std::vector<std::uint16_t>;
 
 constexpr BOOL kRawPath = FALSE;
 constexpr BOOL kConvertedPath = TRUE;
@@ -288,15 +288,20 @@ TEST_F(ByteBuiltBitmaps, FourFourFourMasksAreWidenedConvertedAndHandedOverRaw) {
   ExpectBitmap(archive_->Get(), "masks444.bmp", kRawPath, 2, 1, {0x0FFF, 0x0800}, {0x0FFF, 0x0800}, "raw");
 }
 
-// The raw path has no rows to hand over, so it makes no bitmap; the sizes are the
-// file's, as for a bitmap that cannot be created.
-TEST_F(ByteBuiltBitmaps, EightAndThirtyTwoBitsGiveUnwrittenBitmapsConvertedAndNothingRaw) {
-  for (const char* name : {"eight.bmp", "thirtytwo.bmp", "thirtytwo_fields.bmp"}) {
-    ExpectBitmap(archive_->Get(), name, kConvertedPath, 3, 2, Words(8, 0), Words(8, 0), name);
-    const Loaded raw = Load(archive_->Get(), name, kRawPath);
-    EXPECT_EQ(raw.bitmap, nullptr) << name;
-    EXPECT_EQ(raw.width, 3) << name;
-    EXPECT_EQ(raw.height, 2) << name;
+// 8-bit indices without a colour table are black; 32-bit rows are packed, with bit
+// fields or without. The raw path has no rows to hand over, so it makes no bitmap;
+// the sizes are the file's, as for a bitmap that cannot be created.
+TEST_F(ByteBuiltBitmaps, EightAndThirtyTwoBitsAreConvertedAndNothingRaw) {
+  struct Case {
+    const char* name;
+    std::uint16_t pixel;  // every pixel: no colours, or blue, green and red 0x77
+  } const kCases[] = {{"eight.bmp", 0x0000}, {"thirtytwo.bmp", 0x73AE}, {"thirtytwo_fields.bmp", 0x73AE}};
+  for (const Case& c : kCases) {
+    ExpectBitmap(archive_->Get(), c.name, kConvertedPath, 3, 2, Words(8, c.pixel), Words(8, c.pixel), c.name);
+    const Loaded raw = Load(archive_->Get(), c.name, kRawPath);
+    EXPECT_EQ(raw.bitmap, nullptr) << c.name;
+    EXPECT_EQ(raw.width, 3) << c.name;
+    EXPECT_EQ(raw.height, 2) << c.name;
   }
 }
 
@@ -399,9 +404,10 @@ TEST(UnzipBitmap, LyingEntriesGiveNullAndZeroSizesAndLeaveTheArchiveUsable) {
 
 // What a null result leaves in width and height once the entry has loaded. When the
 // header checks out but no bitmap can be made of it, the sizes are the file's: the
-// raw path takes only 16-bit and 24-bit BI_RGB rows, and no negative height (a
-// bitmap too large to create: BitmapTooLargeToCreateKeepsTheFilesSizes). An entry
-// whose header does not check out reports 0 for both, on either path.
+// raw path takes only 16-bit and 24-bit BI_RGB rows, and no negative height; the
+// converted path has no conversion for some layouts (64-bit rows, JPEG or PNG data);
+// and a bitmap may be too large to create (BitmapTooLargeToCreateKeepsTheFilesSizes).
+// An entry whose header does not check out reports 0 for both, on either path.
 TEST(UnzipBitmap, NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused) {
   BmpSpec eight;
   eight.width = 3;
@@ -413,6 +419,12 @@ TEST(UnzipBitmap, NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused) {
   fields24.compression = 3;
   fields24.masks = std::array<std::uint32_t, 3>{0xFF0000, 0xFF00, 0xFF};
   fields24.rows = Bytes(24, 0x11);
+  BmpSpec sixtyFour = eight;
+  sixtyFour.bitCount = 64;
+  BmpSpec topDownRuns = eight;
+  topDownRuns.height = -2;
+  topDownRuns.compression = 1;
+  topDownRuns.rows = {0x00, 0x01};
   struct Case {
     const char* name;
     Bytes entry;
@@ -428,6 +440,8 @@ TEST(UnzipBitmap, NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused) {
       {"rows missing, raw", Truncated(Good16(), 54 + 4), kRawPath, 0, 0},
       {"rows missing, converted", Truncated(Good16(), 54 + 4), kConvertedPath, 0, 0},
       {"negative width, raw", Patched32(Good16(), kWidthAt, 0xFFFFFFFE), kRawPath, 0, 0},
+      {"64-bit rows, converted", MakeBmp(sixtyFour), kConvertedPath, 3, 2},
+      {"run lengths with a negative height, converted", MakeBmp(topDownRuns), kConvertedPath, 0, 0},
   };
   ZipBuilder builder;
   for (const Case& c : cases) builder.Add(std::string(c.name) + ".bmp", c.entry);
@@ -442,7 +456,7 @@ TEST(UnzipBitmap, NullResultsKeepTheFilesSizesUnlessTheHeaderIsRefused) {
   }
 }
 
-// An 8-bit entry passes the checks without rows (none are read), so it can ask for a
+// A run-length entry needs no more than its end-of-bitmap code, so it can ask for a
 // 2 GiB bitmap. A 32-bit process cannot have one: the null result then keeps the
 // file's width and height. Where the section can be made, it is the right size.
 TEST(UnzipBitmap, BitmapTooLargeToCreateKeepsTheFilesSizes) {
@@ -450,7 +464,8 @@ TEST(UnzipBitmap, BitmapTooLargeToCreateKeepsTheFilesSizes) {
   spec.width = 0xC000;
   spec.height = 0x5000;
   spec.bitCount = 8;
-  spec.rows = Bytes(16, 0);
+  spec.compression = 1;
+  spec.rows = {0x00, 0x01};
   Archive archive(ZipBuilder().Add("huge.bmp", MakeBmp(spec)).Build());
   const Loaded loaded = Load(archive.Get(), "huge.bmp", kConvertedPath);
   OwnedBitmap owned(loaded.bitmap);
@@ -465,6 +480,110 @@ TEST(UnzipBitmap, BitmapTooLargeToCreateKeepsTheFilesSizes) {
     EXPECT_EQ(info.bmWidth, 0xC000);
     EXPECT_EQ(info.bmHeight < 0 ? -info.bmHeight : info.bmHeight, 0x5000);
   }
+}
+
+// The picture the graphics system shows of a bitmap's memory: the section is
+// top-down for a positive file height and bottom-up for a negative one.
+Words PictureOf(const Words& memory, LONG width, LONG height) {
+  if (height > 0) return memory;
+  const std::size_t evenWidth = static_cast<std::size_t>(width + 1) / 2 * 2;
+  Words picture;
+  for (std::size_t row = memory.size() / evenWidth; row-- > 0;) {
+    picture.insert(picture.end(), memory.begin() + static_cast<std::ptrdiff_t>(row * evenWidth),
+                   memory.begin() + static_cast<std::ptrdiff_t>((row + 1) * evenWidth));
+  }
+  return picture;
+}
+
+// Every layout of the table through the exports, from one archive: the section's
+// memory, the picture and a drawing of it on both paths (the raw path refuses all
+// but 16- and 24-bit rows, and then keeps the file's sizes).
+TEST(UnzipBitmap, EveryLayoutGivesItsExactPixelsThroughTheExports) {
+  const std::vector<LayoutBmp> layouts = LayoutBmps();
+  ZipBuilder builder;
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    builder.Add("layout" + std::to_string(i) + ".bmp", layouts[i].entry, 8);
+  }
+  Archive archive(builder.Build());
+  ASSERT_NE(archive.Get(), nullptr);
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const LayoutBmp& c = layouts[i];
+    const std::string name = "layout" + std::to_string(i) + ".bmp";
+    ExpectBitmap(archive.Get(), name, kConvertedPath, c.width, c.height, c.pixels,
+                 PictureOf(c.pixels, c.width, c.height), c.name);
+    if (!c.raw.empty()) {
+      ExpectBitmap(archive.Get(), name, kRawPath, c.width, c.height, c.raw, c.raw, c.name + " raw");
+      continue;
+    }
+    const Loaded raw = Load(archive.Get(), name, kRawPath);
+    EXPECT_EQ(raw.bitmap, nullptr) << c.name;
+    EXPECT_EQ(raw.width, c.width) << c.name;
+    EXPECT_EQ(raw.height, c.height) << c.name;
+  }
+}
+
+TEST(UnzipBitmap, LyingFilesOfTheNewLayoutsGiveWhatTheyHoldOrNull) {
+  const std::vector<LyingLayoutBmp> lying = LyingLayoutBmps();
+  ZipBuilder builder;
+  for (std::size_t i = 0; i < lying.size(); ++i) builder.Add("lying" + std::to_string(i) + ".bmp", lying[i].entry);
+  Archive archive(builder.Build());
+  ASSERT_NE(archive.Get(), nullptr);
+  for (std::size_t i = 0; i < lying.size(); ++i) {
+    const LyingLayoutBmp& c = lying[i];
+    const std::string name = "lying" + std::to_string(i) + ".bmp";
+    if (std::string(c.reason) == "ok") {
+      ExpectBitmap(archive.Get(), name, kConvertedPath, c.width, c.height, c.pixels,
+                   PictureOf(c.pixels, c.width, c.height), c.name);
+      continue;
+    }
+    const Loaded loaded = Load(archive.Get(), name, kConvertedPath);
+    OwnedBitmap owned(loaded.bitmap);
+    const bool keeps = RefusalKeepsFileSizes(c.reason);
+    EXPECT_EQ(loaded.bitmap, nullptr) << c.name;
+    EXPECT_EQ(loaded.width, keeps ? c.width : 0) << c.name;
+    EXPECT_EQ(loaded.height, keeps ? c.height : 0) << c.name;
+  }
+}
+
+// A key colour meets the bitmap's 5-6-5 pixels, not the file's colours: magenta and a
+// near magenta of a palette both become 0xF81F, which widens (each field's top bits
+// repeated below it) to RGB(255, 0, 255), the colour GetPixel reports for it; that
+// key leaves both out. Wine reduces a key to 5-6-5 by keeping its top bits, so the
+// near magenta's own colour, and RGB(248, 0, 248), match the same pixel; a colour
+// whose top bits differ does not.
+TEST(UnzipBitmap, KeyColoursMeetTheConvertedPixels) {
+  BmpSpec spec;
+  spec.width = 2;
+  spec.bitCount = 8;
+  spec.colors = ColorTable({{0xFF, 0x00, 0xFF}, {0xFA, 0x02, 0xFA}});
+  spec.rows = IndexRows({{0, 1}}, 8);
+  Archive archive(ZipBuilder().Add("magenta.bmp", MakeBmp(spec)).Build());
+  const Loaded loaded = Load(archive.Get(), "magenta.bmp", kConvertedPath);
+  OwnedBitmap owned(loaded.bitmap);
+  ASSERT_NE(loaded.bitmap, nullptr);
+  ASSERT_EQ(ReadSection(loaded.bitmap).words, (Words{0xF81F, 0xF81F}));
+  struct Case {
+    const char* name;
+    COLORREF key;
+    Words drawn;  // on a target filled with 0x1234
+  } const kCases[] = {{"RGB(255, 0, 255)", RGB(255, 0, 255), {0x1234, 0x1234}},
+                      {"RGB(250, 2, 250)", RGB(250, 2, 250), {0x1234, 0x1234}},
+                      {"RGB(248, 0, 248)", RGB(248, 0, 248), {0x1234, 0x1234}},
+                      {"RGB(240, 0, 240)", RGB(240, 0, 240), {0xF81F, 0xF81F}}};
+  for (const Case& c : kCases) {
+    DibSurface target(2, 1, DibSurface::k565);
+    ASSERT_TRUE(target.IsValid());
+    target.FillWith(0x1234);
+    DrawImageTransparentEx(loaded.bitmap, target.Dc(), 0, 0, 2, 1, c.key);
+    Words drawn;
+    for (std::uint32_t pixel : target.Pixels()) drawn.push_back(static_cast<std::uint16_t>(pixel));
+    ExpectWords(drawn, c.drawn, 2, c.name);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, loaded.bitmap);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 255));
+  SelectObject(dc, previous);
+  DeleteDC(dc);
 }
 
 TEST(CloseBitmap, DeletesOnceAndRefusesNull) {

@@ -24,6 +24,7 @@
 #include "bitmap/bmp_builder.h"
 #include "bitmap/bmp_convert.h"
 #include "bitmap/bmp_header.h"
+#include "bitmap/bmp_layouts.h"
 #include "bitmap/unzip_bmp.h"
 #include "faults/allocation_faults.h"
 #include "support/archive_handle.h"
@@ -292,8 +293,7 @@ struct NativeBitmap {
   }
 };
 
-// Value-initialised, as a new DIB section's memory is: layouts that are not converted
-// leave it so.
+// Value-initialised, as a new DIB section's memory is (no conversion relies on it).
 std::unique_ptr<zipgfx::Pixel565[]> AllocateBitmap(std::size_t count) {
   return std::unique_ptr<zipgfx::Pixel565[]>(new (std::nothrow) zipgfx::Pixel565[count]());
 }
@@ -355,6 +355,15 @@ Bytes MakeLayout(std::int32_t width, std::int32_t height, std::uint16_t bitCount
   return MakeBmp(spec);
 }
 
+// An entry of the table of layouts, by its name there.
+Bytes LayoutEntry(const std::string& name) {
+  for (const LayoutBmp& layout : LayoutBmps()) {
+    if (layout.name == name) return layout.entry;
+  }
+  ADD_FAILURE() << "no layout " << name;
+  return {};
+}
+
 std::vector<BitmapCase> BitmapCases() {
   using Masks = std::array<std::uint32_t, 3>;
   return {
@@ -364,7 +373,18 @@ std::vector<BitmapCase> BitmapCases() {
       {"rgb24-5x3.bmp", MakeLayout(5, 3, 24, 0, std::nullopt)},
       {"rgb24-negative-height-4x-3.bmp", MakeLayout(4, -3, 24, 0, std::nullopt)},
       {"565-negative-height-64x-48.bmp", MakeLayout(64, -48, 16, 3, Masks{0xF800, 0x07E0, 0x001F})},
-      {"eight-bit-4x2.bmp", MakeLayout(4, 2, 8, 0, std::nullopt)},  // never converted
+      {"eight-bit-4x2.bmp", MakeLayout(4, 2, 8, 0, std::nullopt)},  // no colour table: black
+      {"pal1-11x3.bmp", LayoutEntry("Pillow 1: 1-bit indices")},
+      {"pal2-5x2.bmp", LayoutEntry("2-bit indices")},
+      {"pal4-5x3.bmp", LayoutEntry("ImageMagick: 4-bit indices")},
+      {"pal8-9x5.bmp", LayoutEntry("Pillow P: 8-bit indices")},
+      {"rle8-9x5.bmp", LayoutEntry("ImageMagick bmp3: RLE8")},
+      {"rle4-7x3.bmp", LayoutEntry("RLE4 runs, literal, delta, end of bitmap")},
+      {"rgb32-5x3.bmp", LayoutEntry("Pillow RGBA: 32-bit BI_RGB")},
+      {"fields32-2x1.bmp", LayoutEntry("32-bit bit fields 10-10-10")},
+      {"alpha-fields16-2x1.bmp", LayoutEntry("16-bit alpha bit fields 4-4-4-4")},
+      {"os2-core-pal8-9x5.bmp", LayoutEntry("ImageMagick bmp2: OS/2 1.x header, 8-bit")},
+      {"os2-short-pal8-3x1.bmp", LayoutEntry("OS/2 2.x 16-byte header, 8-bit")},
   };
 }
 
