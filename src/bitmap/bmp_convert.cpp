@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace zipgfx {
 namespace {
@@ -315,6 +317,15 @@ NibblePalette MakeNibblePalette(const Palette565& palette) {
 
 }  // namespace
 
+ColorPairs::ColorPairs(const Palette565& palette) : pairs_(new (std::nothrow) std::uint32_t[kPairs]) {
+  if (!pairs_) return;
+  for (std::uint32_t right = 0; right < 256; ++right) {
+    const std::uint32_t high = std::uint32_t{palette.colors[right]} << 16;
+    std::uint32_t* row = &pairs_[right << 8];
+    for (std::uint32_t left = 0; left < 256; ++left) row[left] = palette.colors[left] | high;
+  }
+}
+
 std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
                                PixelSpan destination) {
   return ConvertPaletteRows(header, palette, source, destination, RowCodeOfProcessor());
@@ -347,10 +358,18 @@ std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palett
     }
     case 8: {
       const Pixel565* colors = palette.colors;
-      const auto vectorRow = code >= RowCode::kSse2 ? ConvertPalette8RowSse2 : nullptr;
+      const bool vectors = code >= RowCode::kSse2;
+      const ColorPairs pairs = vectors && std::uint64_t{width} * header.rowCount >= ColorPairs::kWorthwhilePixels
+                                   ? ColorPairs(palette)
+                                   : ColorPairs();
       return ForEachRow(header, source, destination,
-                        [colors, width, evenWidth, vectorRow](const std::uint8_t* in, Pixel565* out) {
-                          std::size_t x = vectorRow != nullptr ? vectorRow(colors, in, out, width) : 0;
+                        [colors, &pairs, width, evenWidth, vectors](const std::uint8_t* in, Pixel565* out) {
+                          std::size_t x = 0;
+                          if (pairs.Get() != nullptr) {
+                            x = ConvertPalette8PairsRowSse2(pairs.Get(), in, out, width);
+                          } else if (vectors) {
+                            x = ConvertPalette8RowSse2(colors, in, out, width);
+                          }
                           for (; x < width; ++x) out[x] = colors[in[x]];
                           RepeatLastColumn(out, width, evenWidth);
                         });

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "archive/byte_reader.h"
 #include "bitmap/bmp_header.h"
@@ -95,6 +96,25 @@ struct Palette565 {
   Pixel565 colors[256] = {};
 };
 Palette565 MakePalette565(const BmpHeader& header, const ByteReader& entry);
+
+// Every two 8-bit indices, read as one 16-bit value (the left one in the low byte), to
+// both their colours (the left one in the low half), so that 8-bit rows look up two
+// pixels at a time. 256 KiB, worth making only for a picture of kWorthwhilePixels or
+// more; empty (Get() null) when made without a palette or when its memory cannot be
+// had, and the rows then look colours up one at a time.
+class ColorPairs {
+ public:
+  static constexpr std::uint64_t kWorthwhilePixels = 1u << 18;
+
+  ColorPairs() = default;
+  explicit ColorPairs(const Palette565& palette);
+
+  const std::uint32_t* Get() const { return pairs_.get(); }
+
+ private:
+  static constexpr std::size_t kPairs = 1u << 16;
+  std::unique_ptr<std::uint32_t[]> pairs_;
+};
 
 // Rows of 1, 2, 4 or 8 bits a pixel (header.bitCount), the leftmost pixel in a byte's
 // most significant bits. The extra column of an odd width repeats the row's last pixel.

@@ -473,6 +473,38 @@ ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565
   return x;
 }
 
+// Two pixels a look-up: every 16-bit load of two index bytes finds both colours in
+// one 32-bit entry, and four entries make a vector with three unpacks, where the
+// colours of single indices would each cost an insert.
+namespace {
+
+ZIPGFX_SSE2 inline __m128i LookUpPair(const std::uint32_t* pairs, std::uint64_t indices, int pair) {
+  return _mm_cvtsi32_si128(static_cast<int>(pairs[indices >> (16 * pair) & 0xFFFF]));
+}
+
+ZIPGFX_SSE2 inline __m128i LookUpEightByPairs(const std::uint32_t* pairs, const std::uint8_t* in) {
+  std::uint64_t indices;
+  std::memcpy(&indices, in, sizeof indices);
+  const __m128i low = _mm_unpacklo_epi32(LookUpPair(pairs, indices, 0), LookUpPair(pairs, indices, 1));
+  const __m128i high = _mm_unpacklo_epi32(LookUpPair(pairs, indices, 2), LookUpPair(pairs, indices, 3));
+  return _mm_unpacklo_epi64(low, high);
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs,
+                                                                       const std::uint8_t* in, Pixel565* out,
+                                                                       std::size_t width) {
+  std::size_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m128i first = LookUpEightByPairs(pairs, in + x);
+    const __m128i second = LookUpEightByPairs(pairs, in + x + 8);
+    Store128(out + x, first);
+    Store128(out + x + 8, second);
+  }
+  return x;
+}
+
 // RLE8 runs: a photograph's stream is mostly runs of one or two pixels, whose
 // varying lengths would cost the scalar loop a mispredicted branch each. Storing
 // every run as eight pixels and moving on by its count has no such branch; four codes
@@ -543,6 +575,9 @@ std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes&, const std::uint
 std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ConvertPalette4RowAvx2(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t*, const std::uint8_t*, Pixel565*, std::size_t) {
+  return 0;
+}
 std::size_t ExpandShortRle8RunsSse2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
                                     std::size_t*) {
   return 0;

@@ -89,6 +89,9 @@ std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette, const std::uint
                                    std::size_t width);
 // in holds width 8-bit indices into colors (256 entries), out width pixels.
 std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in, Pixel565* out, std::size_t width);
+// The same rows through a table of colour pairs (see ColorPairs), two pixels a look-up.
+std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs, const std::uint8_t* in, Pixel565* out,
+                                        std::size_t width);
 
 // RLE8 runs of 1 to 8 pixels, one after the other from the start of stream (bytes
 // long), into row (width pixels) from *x on. Each run stores its colour (from colors,

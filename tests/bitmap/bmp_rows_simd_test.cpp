@@ -203,6 +203,38 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
   }
 }
 
+// 8-bit rows of a picture large enough to be looked up two pixels at a time, with
+// every pair of indices in them: every level gives the scalar loop's pixels.
+TEST(BmpVectorRows, LargeEightBitPicturesLookColoursUpInPairsAsTheScalarLoopDoes) {
+  constexpr std::int32_t kWidth = 513, kHeight = 512;  // odd: rows of padding, a repeated last column
+  constexpr std::size_t kRowSize = 516;
+  static_assert(std::uint64_t{kWidth} * kHeight >= zipgfx::ColorPairs::kWorthwhilePixels, "large enough for pairs");
+  BmpSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.bitCount = 8;
+  spec.rows = MakeNoise(kRowSize * kHeight, 7);
+  for (std::uint32_t pair = 0; pair <= 0xFFFF; ++pair) {
+    spec.rows[2 * pair] = static_cast<std::uint8_t>(pair);
+    spec.rows[2 * pair + 1] = static_cast<std::uint8_t>(pair >> 8);
+  }
+  zipgfx::Palette565 palette;
+  const Bytes colors = MakeNoise(sizeof palette.colors, 5);
+  std::memcpy(palette.colors, colors.data(), colors.size());
+  const Bytes file = MakeBmp(spec);
+  BmpHeader header;
+  ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
+  const ByteReader rows(file.data() + header.pixelOffset, file.size() - header.pixelOffset);
+  std::vector<Pixel565> expected(header.resultSize / 2);
+  ASSERT_EQ(zipgfx::ConvertPaletteRows(header, palette, rows, {expected.data(), expected.size()}, RowCode::kScalar),
+            expected.size());
+  for (RowCode code : VectorCodes()) {
+    std::vector<Pixel565> actual(expected.size());
+    EXPECT_EQ(zipgfx::ConvertPaletteRows(header, palette, rows, {actual.data(), actual.size()}, code), actual.size());
+    ExpectPixels(actual, expected, header.evenWidth, zipgfx::DescribeRowCode(code));
+  }
+}
+
 // An image of 256 x 256 holding every 16-bit value once, converted by every level:
 // 5-5-5, and each mask case as bit fields, against the one-pixel functions.
 TEST(BmpVectorRows, Every16BitValueGivesTheScalarPixel) {
@@ -425,6 +457,11 @@ TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
   const RowRun indices8Sse2 = [&palette](const std::uint8_t* in, Pixel565* out, std::size_t width) {
     return zipgfx::ConvertPalette8RowSse2(palette.colors, in, out, width);
   };
+  const zipgfx::ColorPairs pairs(palette);
+  ASSERT_NE(pairs.Get(), nullptr);
+  const RowRun indices8Pairs = [&pairs](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertPalette8PairsRowSse2(pairs.Get(), in, out, width);
+  };
   struct RowFunction {
     const char* name;
     RowCode needs;
@@ -446,6 +483,7 @@ TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
       {"4-bit indices SSSE3", RowCode::kSsse3, 32, 4, indices4Ssse3, pixel4},
       {"4-bit indices AVX2", RowCode::kAvx2, 64, 4, indices4Avx2, pixel4},
       {"8-bit indices SSE2", RowCode::kSse2, 16, 8, indices8Sse2, pixel8},
+      {"8-bit indices in pairs SSE2", RowCode::kSse2, 16, 8, indices8Pairs, pixel8},
   };
   for (const RowFunction& f : kFunctions) {
     if (f.needs > zipgfx::RowCodeOfProcessor()) continue;
