@@ -211,8 +211,8 @@ inline Buffer ExtractEntry(Archive& archive, std::wstring_view name) noexcept {
   return Buffer(data, size);
 }
 
-// UnzipBitmap, converting 5-5-5, bit-field and 24-bit rows unless convert is
-// false: the bitmap, or an empty one. An empty one still holds the width and
+// UnzipBitmap, converting the entry's layout to 5-6-5 unless convert is false (then
+// 16-bit rows are handed over as stored): the bitmap, or an empty one. An empty one still holds the width and
 // height UnzipBitmap reported, which tell a picture too large to create (the
 // file's values) from one that did not load (0, 0).
 inline Bitmap LoadBitmapEntry(Archive& archive, std::wstring_view name, bool convert = true) noexcept {

@@ -20,7 +20,7 @@ constexpr wchar_t kHelp[] =
     L"\n"
     L"  -o, --output OUT.bmp   the BMP file to write (16 bits a pixel, 5-6-5 bit fields)\n"
     L"  --raw                  hand the stored rows over unconverted (conversion flag 0);\n"
-    L"                         without it 5-5-5, bit-field and 24-bit data are converted\n"
+    L"                         without it every layout UnzipBitmap reads is converted\n"
     L"  --                     ends the options, for an ENTRY that begins with a dash\n";
 
 // The bitmap's pixels as 5-6-5, top row first, width pixels a row (the width is
