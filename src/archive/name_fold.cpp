@@ -5,9 +5,18 @@
 namespace zipgfx {
 namespace {
 
+// Most pages hold no range, and the most a page holds is 50 (Latin Extended-A and -B).
 WCHAR FoldOutsideAscii(char16_t c) {
-  const std::uint16_t delta = kFoldDeltas[kFoldPageOf[c >> 8]][c & 0xFF];
-  return static_cast<WCHAR>(static_cast<char16_t>(c + delta));
+  const unsigned page = c >> 8;
+  for (unsigned i = kFoldPageStart[page]; i < kFoldPageStart[page + 1]; ++i) {
+    const FoldRange& range = kFoldRanges[i];
+    if (c < range.first) break;
+    const unsigned offset = static_cast<unsigned>(c - range.first);
+    if ((offset & range.everyOther) == 0 && (offset >> range.everyOther) < range.count) {
+      return static_cast<WCHAR>(static_cast<char16_t>(c + range.delta));
+    }
+  }
+  return static_cast<WCHAR>(c);
 }
 
 }  // namespace
