@@ -458,26 +458,9 @@ ZIPGFX_SSE2 inline __m128i LookUpEight(const Pixel565* colors, const std::uint8_
   return InsertColors<1>(_mm_cvtsi32_si128(colors[indices & 0xFF]), colors, indices);
 }
 
-}  // namespace
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in,
-                                                                  Pixel565* out, std::size_t width) {
-  std::size_t x = 0;
-  for (; x + 16 <= width; x += 16) {
-    // Two independent vectors, so that the inserts of one wait on the other's loads less.
-    const __m128i first = LookUpEight(colors, in + x);
-    const __m128i second = LookUpEight(colors, in + x + 8);
-    Store128(out + x, first);
-    Store128(out + x + 8, second);
-  }
-  return x;
-}
-
-// Two pixels a look-up: every 16-bit load of two index bytes finds both colours in
-// one 32-bit entry, and four entries make a vector with three unpacks, where the
-// colours of single indices would each cost an insert.
-namespace {
-
+// Two pixels a look-up: every 16-bit pair of index bytes finds both colours in one
+// 32-bit entry, and four entries make a vector with three unpacks, where the colours
+// of single indices would each cost an insert.
 ZIPGFX_SSE2 inline __m128i LookUpPair(const std::uint32_t* pairs, std::uint64_t indices, int pair) {
   return _mm_cvtsi32_si128(static_cast<int>(pairs[indices >> (16 * pair) & 0xFFFF]));
 }
@@ -490,19 +473,32 @@ ZIPGFX_SSE2 inline __m128i LookUpEightByPairs(const std::uint32_t* pairs, const 
   return _mm_unpacklo_epi64(low, high);
 }
 
-}  // namespace
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs,
-                                                                       const std::uint8_t* in, Pixel565* out,
-                                                                       std::size_t width) {
+// Sixteen pixels a step, as two vectors of eight, so that the look-ups of one wait
+// on the other's loads less.
+template <typename Table, __m128i (*kLookUpEight)(const Table*, const std::uint8_t*)>
+ZIPGFX_SSE2 inline std::size_t ConvertIndexRow(const Table* table, const std::uint8_t* in, Pixel565* out,
+                                               std::size_t width) {
   std::size_t x = 0;
   for (; x + 16 <= width; x += 16) {
-    const __m128i first = LookUpEightByPairs(pairs, in + x);
-    const __m128i second = LookUpEightByPairs(pairs, in + x + 8);
+    const __m128i first = kLookUpEight(table, in + x);
+    const __m128i second = kLookUpEight(table, in + x + 8);
     Store128(out + x, first);
     Store128(out + x + 8, second);
   }
   return x;
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in,
+                                                                  Pixel565* out, std::size_t width) {
+  return ConvertIndexRow<Pixel565, LookUpEight>(colors, in, out, width);
+}
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs,
+                                                                       const std::uint8_t* in, Pixel565* out,
+                                                                       std::size_t width) {
+  return ConvertIndexRow<std::uint32_t, LookUpEightByPairs>(pairs, in, out, width);
 }
 
 // RLE8 runs: a photograph's stream is mostly runs of one or two pixels, whose
