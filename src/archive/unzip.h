@@ -42,7 +42,10 @@ class CUnzip {
 
   // The entry operations, on this archive's own state.
   std::int32_t OpenCurrentEntry(ARCHIVE_STATE* state);
-  std::int32_t CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths);
+  // Compares the local header with the current entry and reports n + m of the local
+  // header; resolved, when given, receives the current entry's sizes and offset with
+  // those of its ZIP64 extra field.
+  std::int32_t CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved = nullptr);
   std::int32_t ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length);
   std::int32_t CloseCurrentEntry(ARCHIVE_STATE* state);
 

@@ -120,7 +120,8 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   if (state->openEntry) CloseCurrentEntry(state);
 
   std::uint32_t localLengths = 0;
-  if (CheckLocalHeader(state, &localLengths) != UNZIP_OK) return UNZIP_BAD_HEADER;
+  ENTRY_SIZES sizes;
+  if (CheckLocalHeader(state, &localLengths, &sizes) != UNZIP_OK) return UNZIP_BAD_HEADER;
 
   // The data is read where it lies in the view, which stays mapped while the entry is
   // open: copying it into an input buffer first would cost a pass over the data and
@@ -146,10 +147,7 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
     if (initialised != Z_OK) return initialised;
     entry->streamInitialised = 1;
   }
-  // CheckLocalHeader has resolved these already, and made sure that header, name, extra
-  // field and data lie in the file.
-  ENTRY_SIZES sizes;
-  ResolveCentralSizes(current, state->currentExtra, &sizes);
+  // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
   entry->compressedLeft = sizes.compressedSize;
   entry->uncompressedLeft = sizes.uncompressedSize;
   entry->fetchOffset = sizes.localHeaderOffset + state->prefix + kLocalHeaderSize + localLengths;
@@ -158,7 +156,7 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   return UNZIP_OK;
 }
 
-std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths) {
+std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved) {
   *localLengths = 0;
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   // Sizes and offset with the values of the ZIP64 extra field where the header
@@ -202,6 +200,7 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
       !view.Contains(std::size_t{dataOffset} + *localLengths, central.compressedSize)) {
     return UNZIP_BAD_HEADER;
   }
+  if (resolved != nullptr) *resolved = central;
   return UNZIP_OK;
 }
 
