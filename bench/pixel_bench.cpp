@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "bitmap/bmp_convert.h"
 #include "bitmap/bmp_header.h"
 #include "gradient/diagonal_rows.h"

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 
 namespace zipgfx {
 

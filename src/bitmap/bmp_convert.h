@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "bitmap/bmp_header.h"
 #include "bitmap/bmp_rows_simd.h"
 #include "gdi/pixel565.h"

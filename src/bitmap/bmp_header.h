@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "gdi/pixel565.h"
 
 namespace zipgfx {
