@@ -37,4 +37,14 @@ NibblePalette MakeNibblePalette(const Palette565& palette) {
   return nibbles;
 }
 
+RunColors MakeRunColors(const Palette565& palette, unsigned bitsPerIndex) {
+  RunColors runs;
+  for (unsigned value = 0; value < 256; ++value) {
+    const Pixel565 first = palette.colors[bitsPerIndex == 8 ? value : value >> 4];
+    const Pixel565 second = palette.colors[bitsPerIndex == 8 ? value : value & 0x0F];
+    runs.pairs[value] = first | std::uint32_t{second} << 16;
+  }
+  return runs;
+}
+
 }  // namespace zipgfx

@@ -46,4 +46,12 @@ struct NibblePalette {
 };
 NibblePalette MakeNibblePalette(const Palette565& palette);
 
+// The two colours of a run code's value in one word, the first pixel's in the low
+// half: an RLE8 run repeats its index's colour, an RLE4 run alternates the colours of
+// its byte's two indices, left one first. A run's pixels are then the word repeated.
+struct RunColors {
+  std::uint32_t pairs[256] = {};
+};
+RunColors MakeRunColors(const Palette565& palette, unsigned bitsPerIndex);
+
 }  // namespace zipgfx

@@ -166,11 +166,29 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowAvx2(const NibblePa
   return x;
 }
 
-// The same loop, where a colour's vector is one broadcast.
-ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsAvx2(const Pixel565* colors, const std::uint8_t* stream,
-                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
-                                                                   std::size_t* x) {
-  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+// Runs: vectors of 16 pixels (see FillLongRun).
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK void FillRunAvx2(std::uint32_t colors, Pixel565* out, std::size_t count) {
+  FillRun<16>(colors, out, count);
+}
+
+// The run loop of every level, where a colour's vector is one broadcast.
+namespace {
+
+// The short-run loop in a function of its own, compiled for this level.
+template <unsigned kBits>
+ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
+                                                  std::size_t bytes, Pixel565* row, std::size_t width,
+                                                  std::size_t* x) {
+  return ExpandShortRuns<kBits>(tables, stream, bytes, row, width, x);
+}
+
+}  // namespace
+
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
+                                                          std::size_t bytes, Pixel565* row, std::size_t width,
+                                                          std::size_t* x) {
+  return tables.bits == 8 ? ExpandRuns<16, ShortRunsAvx2<8>>(tables, stream, bytes, row, width, x)
+                          : ExpandRuns<16, ShortRunsAvx2<4>>(tables, stream, bytes, row, width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops
@@ -183,10 +201,11 @@ std::size_t ConvertWideBitFieldRowAvx2(const WideBitFieldLanes&, const std::uint
   return 0;
 }
 std::size_t ConvertPalette4RowAvx2(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ExpandShortRle8RunsAvx2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                                    std::size_t*) {
+std::size_t ExpandRunsAvx2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                           std::size_t*) {
   return 0;
 }
+void FillRunAvx2(std::uint32_t, Pixel565*, std::size_t) {}
 
 #endif
 

@@ -1,5 +1,5 @@
-// The SSE2 level of the vector rows: 16-bit, 32-bit and 8-bit index rows, and short
-// RLE8 runs.
+// The SSE2 level of the vector rows: 16-bit, 32-bit and 8-bit index rows, and the
+// runs and RLE8 literals of run-length streams.
 #include "bmp/bmp_rows_x86.h"
 
 namespace zipgfx {
@@ -175,10 +175,40 @@ ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8PairsRowSse2(const std
   return ConvertIndexRow<std::uint32_t, LookUpEightByPairs>(pairs, in, out, width);
 }
 
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandShortRle8RunsSse2(const Pixel565* colors, const std::uint8_t* stream,
-                                                                   std::size_t bytes, Pixel565* row, std::size_t width,
-                                                                   std::size_t* x) {
-  return ExpandShortRle8Runs(colors, stream, bytes, row, width, x);
+// Runs: vectors of 8 pixels (see FillLongRun).
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK void FillRunSse2(std::uint32_t colors, Pixel565* out, std::size_t count) {
+  FillRun<8>(colors, out, count);
+}
+
+namespace {
+
+// The short-run loop in a function of its own, compiled for this level.
+template <unsigned kBits>
+ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
+                                                  std::size_t bytes, Pixel565* row, std::size_t width,
+                                                  std::size_t* x) {
+  return ExpandShortRuns<kBits>(tables, stream, bytes, row, width, x);
+}
+
+}  // namespace
+
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
+                                                          std::size_t bytes, Pixel565* row, std::size_t width,
+                                                          std::size_t* x) {
+  return tables.bits == 8 ? ExpandRuns<8, ShortRunsSse2<8>>(tables, stream, bytes, row, width, x)
+                          : ExpandRuns<8, ShortRunsSse2<4>>(tables, stream, bytes, row, width, x);
+}
+
+// RLE8 literals through the look-up of the 8-bit rows, eight pixels a vector; the
+// last vector may reach past the literal where the stream and the row have room for
+// it, and the pixels of a shorter end are looked up one at a time.
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK void ExpandLiteral8Sse2(const RunLengthTables& tables, const std::uint8_t* in,
+                                                       std::size_t inBytes, Pixel565* out, std::size_t count,
+                                                       std::size_t room) {
+  const Pixel565* colors = tables.colors;
+  std::size_t i = 0;
+  for (; i < count && inBytes - i >= 8 && room - i >= 8; i += 8) Store128(out + i, LookUpEight(colors, in + i));
+  for (; i < count; ++i) out[i] = colors[in[i]];
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops
@@ -193,10 +223,13 @@ std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel56
 std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t*, const std::uint8_t*, Pixel565*, std::size_t) {
   return 0;
 }
-std::size_t ExpandShortRle8RunsSse2(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                                    std::size_t*) {
+std::size_t ExpandRunsSse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                           std::size_t*) {
   return 0;
 }
+void FillRunSse2(std::uint32_t, Pixel565*, std::size_t) {}
+void ExpandLiteral8Sse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                        std::size_t) {}
 
 #endif
 

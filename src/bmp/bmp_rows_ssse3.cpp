@@ -1,5 +1,5 @@
-// The SSSE3 level of the vector rows: the byte shuffles of 24-bit rows and of 4-bit
-// index rows.
+// The SSSE3 level of the vector rows: the byte shuffles of 24-bit rows, of 4-bit
+// index rows and of RLE4 literals.
 #include "bmp/bmp_rows_x86.h"
 
 namespace zipgfx {
@@ -39,32 +39,60 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowSsse3(const std::uint8_t
 // half), interleaved into one index a byte, and looked up 16 at a time by two byte
 // shuffles, one for the colours' low bytes and one for their high bytes, which the
 // unpacks then join into pixels.
+namespace {
+
+ZIPGFX_SSSE3 inline void StoreNibbleColors(__m128i low, __m128i high, __m128i indices, Pixel565* out) {
+  const __m128i lows = _mm_shuffle_epi8(low, indices);
+  const __m128i highs = _mm_shuffle_epi8(high, indices);
+  Store128(out, _mm_unpacklo_epi8(lows, highs));
+  Store128(out + 8, _mm_unpackhi_epi8(lows, highs));
+}
+
+ZIPGFX_SSSE3 inline __m128i LoadNibbles(const std::uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+}  // namespace
+
 ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const NibblePalette& palette,
                                                                    const std::uint8_t* in, Pixel565* out,
                                                                    std::size_t width) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high));
+  const __m128i low = LoadNibbles(palette.low), high = LoadNibbles(palette.high);
   const __m128i nibble = _mm_set1_epi8(0x0F);
   std::size_t x = 0;
   for (; x + 32 <= width; x += 32) {
     const __m128i bytes = Load128(in + x / 2);
     const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
     const __m128i right = _mm_and_si128(bytes, nibble);
-    const __m128i indices[2] = {_mm_unpacklo_epi8(left, right), _mm_unpackhi_epi8(left, right)};
-    for (int half = 0; half < 2; ++half) {
-      const __m128i lows = _mm_shuffle_epi8(low, indices[half]);
-      const __m128i highs = _mm_shuffle_epi8(high, indices[half]);
-      Store128(out + x + 16 * half, _mm_unpacklo_epi8(lows, highs));
-      Store128(out + x + 16 * half + 8, _mm_unpackhi_epi8(lows, highs));
-    }
+    StoreNibbleColors(low, high, _mm_unpacklo_epi8(left, right), out + x);
+    StoreNibbleColors(low, high, _mm_unpackhi_epi8(left, right), out + x + 16);
   }
   return x;
+}
+
+// RLE4 literals: the same look-up, 16 pixels from each 8 bytes. The last vectors may
+// reach past the literal where the stream and the row have room for them; the pixels
+// of a shorter end are looked up one at a time.
+ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void ExpandLiteral4Ssse3(const RunLengthTables& tables, const std::uint8_t* in,
+                                                         std::size_t inBytes, Pixel565* out, std::size_t count,
+                                                         std::size_t room) {
+  const __m128i low = LoadNibbles(tables.nibbles.low), high = LoadNibbles(tables.nibbles.high);
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  std::size_t i = 0;
+  for (; i < count && inBytes - i / 2 >= 8 && room - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i / 2));
+    const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    StoreNibbleColors(low, high, _mm_unpacklo_epi8(left, _mm_and_si128(bytes, nibble)), out + i);
+  }
+  for (; i < count; ++i) out[i] = tables.colors[(i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops
 
 std::size_t PackRgb24RowSsse3(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
+void ExpandLiteral4Ssse3(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                         std::size_t) {}
 
 #endif
 

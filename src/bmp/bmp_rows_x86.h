@@ -95,37 +95,140 @@ struct Rgb32Lanes {
   }
 };
 
-// RLE8 runs: a photograph's stream is mostly runs of one or two pixels, whose
-// varying lengths would cost the scalar loop a mispredicted branch each. Storing
-// every run as eight pixels and moving on by its count has no such branch; four codes
-// are checked at once, each count being 1 to 8 when its 16-bit lane minus 1 has no
-// bit from 3 up (a count of 0, an escape, borrows and sets them all). The SSE2 and
-// AVX2 levels both run this loop.
-ZIPGFX_SSE2 inline std::size_t ExpandShortRle8Runs(const Pixel565* colors, const std::uint8_t* stream,
-                                                   std::size_t bytes, Pixel565* row, std::size_t width,
-                                                   std::size_t* x) {
+// A run's pixels: its RunColors word repeated, so that a vector of them is one
+// broadcast. Seen from an odd pixel of the run, the word's halves swap.
+ZIPGFX_SSE2 inline __m128i RunVector128(std::uint32_t colors) { return _mm_set1_epi32(static_cast<int>(colors)); }
+inline std::uint32_t FromOddPixel(std::uint32_t colors) { return colors >> 16 | colors << 16; }
+inline std::uint32_t RunColorsFrom(std::uint32_t colors, std::size_t pixel) {
+  return (pixel & 1) != 0 ? FromOddPixel(colors) : colors;
+}
+
+// The pixels of a run too short for a vector, one at a time.
+inline void FillRunPixels(std::uint32_t colors, Pixel565* out, std::size_t count) {
+  const Pixel565 pair[2] = {static_cast<Pixel565>(colors), static_cast<Pixel565>(colors >> 16)};
+  for (std::size_t i = 0; i < count; ++i) out[i] = pair[i & 1];
+}
+
+// Run fills of vectors of 8, 16 or 32 pixels. They are written in the compiler's
+// generic vectors, which take the instructions of the level they are inlined into, so
+// that the run loop below (shared by the levels) holds its level's fill without a
+// call: a call would leave too few registers for the loop's constants.
+// Each vector is stored through a type that may stand unaligned anywhere, so that no
+// vector goes through memory of the function's own (which on 64-bit Windows GCC could
+// not align to 32 or 64 bytes).
+template <std::size_t kPixels>
+struct RunFillVector;
+template <>
+struct RunFillVector<8> {
+  typedef std::uint32_t Type __attribute__((vector_size(16)));
+  typedef std::uint32_t Unaligned __attribute__((vector_size(16), aligned(1), may_alias));
+};
+template <>
+struct RunFillVector<16> {
+  typedef std::uint32_t Type __attribute__((vector_size(32)));
+  typedef std::uint32_t Unaligned __attribute__((vector_size(32), aligned(1), may_alias));
+};
+template <>
+struct RunFillVector<32> {
+  typedef std::uint32_t Type __attribute__((vector_size(64)));
+  typedef std::uint32_t Unaligned __attribute__((vector_size(64), aligned(1), may_alias));
+};
+
+// count pixels, at least 8, of a run's colours at out, and nothing outside them:
+// vectors of kPixels from the run's start, the last one overlapping the one before
+// it where count is no multiple of kPixels; smaller vectors for fewer than kPixels.
+template <std::size_t kPixels>
+__attribute__((always_inline)) inline void FillLongRun(std::uint32_t colors, Pixel565* out, std::size_t count) {
+  if constexpr (kPixels > 8) {
+    if (count < kPixels) return FillLongRun<kPixels / 2>(colors, out, count);
+  }
+  using Vector = typename RunFillVector<kPixels>::Type;
+  using Unaligned = typename RunFillVector<kPixels>::Unaligned;
+  const Vector pixels = Vector{} + colors;
+  for (std::size_t i = 0; i + kPixels < count; i += kPixels) *reinterpret_cast<Unaligned*>(out + i) = pixels;
+  *reinterpret_cast<Unaligned*>(out + count - kPixels) = Vector{} + RunColorsFrom(colors, count);
+}
+
+// Any count of pixels of a run, as the decoder asks for a run that the row's end cuts.
+template <std::size_t kPixels>
+__attribute__((always_inline)) inline void FillRun(std::uint32_t colors, Pixel565* out, std::size_t count) {
+  if (count < 8) return FillRunPixels(colors, out, count);
+  FillLongRun<kPixels>(colors, out, count);
+}
+
+// The vector of a run code's value: an RLE8 colour is broadcast from the palette as
+// one 16-bit load, an RLE4 pair of colours from RunColors as a 32-bit one. The
+// tables' places are copied, since the vector stores (which may alias anything)
+// would otherwise have them read again after every store.
+template <unsigned kBits>
+struct RunVectors {
+  explicit RunVectors(const RunLengthTables& tables) : colors(tables.colors), pairs(tables.runs.pairs) {}
+  ZIPGFX_SSE2 __m128i operator()(std::uint8_t value) const {
+    if constexpr (kBits == 8) return _mm_set1_epi16(static_cast<short>(colors[value]));
+    return RunVector128(pairs[value]);
+  }
+  const Pixel565* colors;
+  const std::uint32_t* pairs;
+};
+
+// Short runs: a photograph's stream is mostly runs of one or two pixels, whose
+// varying lengths would cost the scalar loop a mispredicted branch each. Storing every
+// run of 1 to 8 pixels as eight pixels and moving on by its count has no such branch;
+// four codes are checked at once, each count being 1 to 8 when its 16-bit lane minus
+// 1 has no bit from 3 up (a count of 0, an escape, borrows and sets them all). Stops
+// before any other code, before a vector that would pass width, and at the stream's
+// end. This loop is bound by its instructions; each level compiles it into a function
+// of its own (ShortRunsOf), whose registers then hold the loop's constants.
+template <unsigned kBits>
+ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
+                                               std::size_t bytes, Pixel565* row, std::size_t width,
+                                               std::size_t* x) {
   constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
   constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
+  const RunVectors<kBits> vectorOf(tables);
   std::size_t at = 0, next = *x;
   // Four codes move x on by at most 32, so their vectors end within next + 32.
   while (bytes - at >= 8 && width - next >= 32) {
     std::uint64_t codes;
     std::memcpy(&codes, stream + at, sizeof codes);
     if ((((codes & kCounts) - kOnes) & kPastEight) != 0) break;
-    for (int code = 0; code < 4; ++code) {
-      Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[codes >> (16 * code + 8) & 0xFF])));
-      next += codes >> (16 * code) & 0xFF;
+    for (int code = 0; code < 4; ++code, codes >>= 16) {
+      Store128(row + next, vectorOf(static_cast<std::uint8_t>(codes >> 8)));
+      next += static_cast<std::uint8_t>(codes);
     }
     at += 8;
   }
   while (bytes - at >= 2 && width - next >= 8) {
     const unsigned count = stream[at];
     if (count - 1 >= 8) break;
-    Store128(row + next, _mm_set1_epi16(static_cast<short>(colors[stream[at + 1]])));
+    Store128(row + next, vectorOf(stream[at + 1]));
     next += count;
     at += 2;
   }
   *x = next;
+  return at;
+}
+
+using ShortRunsLoop = std::size_t (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*,
+                                      std::size_t, std::size_t*);
+
+// Runs of every length: the short ones through the level's kShortRuns, a longer one
+// that fits the row with fills of kFillPixels, and then the short ones again, so that
+// only escapes and the row's end bring the decoder back.
+template <std::size_t kFillPixels, ShortRunsLoop kShortRuns>
+ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream,
+                                          std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
+  const std::uint32_t* pairs = tables.runs.pairs;
+  std::size_t at = 0;
+  for (;;) {
+    at += kShortRuns(tables, stream + at, bytes - at, row, width, x);
+    if (bytes - at < 2) break;
+    const std::size_t count = stream[at];
+    if (count <= 8 || count > width - *x) break;  // an escape, or a run that the decoder cuts
+    FillLongRun<kFillPixels>(pairs[stream[at + 1]], row + *x, count);
+    *x += count;
+    at += 2;
+  }
   return at;
 }
 

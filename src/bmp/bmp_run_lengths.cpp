@@ -35,8 +35,32 @@ struct RunLengthPixels {
   }
 };
 
-using ShortRunsRow = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                                     std::size_t*);
+// The vector loops of one level (see bmp_vector_rows.h); null where a level has none,
+// and the scalar code runs.
+struct RunLengthLoops {
+  std::size_t (*runs)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                      std::size_t*) = nullptr;
+  void (*fill)(std::uint32_t, Pixel565*, std::size_t) = nullptr;
+  void (*literal)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                  std::size_t) = nullptr;
+};
+
+RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
+  RunLengthLoops loops;
+  if (code >= RowCode::kAvx2) {
+    loops.runs = ExpandRunsAvx2;
+    loops.fill = FillRunAvx2;
+  } else if (code >= RowCode::kSse2) {
+    loops.runs = ExpandRunsSse2;
+    loops.fill = FillRunSse2;
+  }
+  if (bits == 8) {
+    loops.literal = code >= RowCode::kSse2 ? ExpandLiteral8Sse2 : nullptr;
+  } else if (code >= RowCode::kSsse3) {
+    loops.literal = ExpandLiteral4Ssse3;
+  }
+  return loops;
+}
 
 // The decoder's state between codes: the next code's place in the stream, and the
 // row and column of the next pixel. Each step reads one code and consumes at least
@@ -44,20 +68,22 @@ using ShortRunsRow = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::
 // row only grows), so that a stream of n bytes takes at most n / 2 steps. The pixels
 // the stream skips are cleared as the decoder moves past them, so that every pixel is
 // written once, in order (clearing the whole bitmap first would cost a second pass
-// over memory). Short RLE8 runs may go through the vector loop, which leaves up to 7
-// pixels after the column that the next code replaces or the next move clears.
+// over memory). The vector loops may store pixels after the column, up to the row's
+// end, that the next code replaces or the next move clears.
 template <unsigned kBits>
 class RunLengthDecoder {
  public:
-  RunLengthDecoder(const Palette565& palette, const ByteReader& stream, PixelSpan rows, std::size_t rowCount,
-                   std::uint32_t width, std::uint32_t evenWidth, ShortRunsRow shortRuns)
+  RunLengthDecoder(const Palette565& palette, const RunLengthTables& tables, const ByteReader& stream,
+                   PixelSpan rows, std::size_t rowCount, std::uint32_t width, std::uint32_t evenWidth,
+                   RunLengthLoops loops)
       : palette_(palette),
+        tables_(tables),
         stream_(stream),
         rows_(rows),
         rowCount_(rowCount),
         width_(width),
         evenWidth_(evenWidth),
-        shortRuns_(shortRuns) {}
+        loops_(loops) {}
 
   void Decode() {
     while (row_ < rowCount_ && Step()) {
@@ -84,8 +110,8 @@ class RunLengthDecoder {
   // Reads and carries out one code; false when the picture ends here. The place in
   // the stream never passes its end.
   bool Step() {
-    if (shortRuns_ != nullptr) {
-      at_ += shortRuns_(palette_.colors, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
+    if (loops_.runs != nullptr) {
+      at_ += loops_.runs(tables_, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
     }
     const std::uint8_t* code = stream_.At(at_, 2);
     if (code == nullptr) return false;  // the stream ends without its end of bitmap
@@ -93,7 +119,11 @@ class RunLengthDecoder {
     if (code[0] != kRleEscape) {
       // A run past the row's end is cut there.
       const std::size_t count = std::min<std::size_t>(code[0], RoomInRow());
-      Pixels::Run(palette_, code[1], Next(), count);
+      if (loops_.fill != nullptr) {
+        loops_.fill(tables_.runs.pairs[code[1]], Next(), count);
+      } else {
+        Pixels::Run(palette_, code[1], Next(), count);
+      }
       x_ += count;
       return true;
     }
@@ -121,7 +151,11 @@ class RunLengthDecoder {
     const std::size_t present = std::min(bytes, stream_.Size() - at_);
     // A literal cut short by the stream's end keeps the pixels it holds.
     const std::size_t shown = std::min({count, Pixels::PixelsIn(present), RoomInRow()});
-    Pixels::Literal(palette_, stream_.Data() + at_, Next(), shown);
+    if (loops_.literal != nullptr) {
+      loops_.literal(tables_, stream_.Data() + at_, stream_.Size() - at_, Next(), shown, RoomInRow());
+    } else {
+      Pixels::Literal(palette_, stream_.Data() + at_, Next(), shown);
+    }
     x_ += shown;
     if (present < bytes) return false;
     // The padding byte may be missing at the stream's end; the place stays inside it.
@@ -130,12 +164,13 @@ class RunLengthDecoder {
   }
 
   const Palette565& palette_;
+  const RunLengthTables& tables_;
   const ByteReader& stream_;
   PixelSpan rows_;
   std::size_t rowCount_;
   std::size_t width_;
   std::size_t evenWidth_;
-  ShortRunsRow shortRuns_;
+  RunLengthLoops loops_;
   std::size_t at_ = 0;
   std::size_t row_ = 0;
   std::size_t x_ = 0;
@@ -156,13 +191,17 @@ std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette,
   const std::size_t pixels = rows * header.evenWidth;
   const PixelSpan picture{destination.data, pixels};
   code = std::min(code, RowCodeOfProcessor());
-  if (header.layout == BmpLayout::kRle8) {
-    const ShortRunsRow shortRuns = code >= RowCode::kAvx2   ? ExpandShortRle8RunsAvx2
-                                   : code >= RowCode::kSse2 ? ExpandShortRle8RunsSse2
-                                                            : nullptr;
-    RunLengthDecoder<8>(palette, source, picture, rows, width, header.evenWidth, shortRuns).Decode();
+  const unsigned bits = header.layout == BmpLayout::kRle8 ? 8 : 4;
+  RunLengthTables tables;
+  tables.bits = bits;
+  tables.colors = palette.colors;
+  tables.runs = MakeRunColors(palette, bits);
+  tables.nibbles = MakeNibblePalette(palette);
+  const RunLengthLoops loops = LoopsOf(code, bits);
+  if (bits == 8) {
+    RunLengthDecoder<8>(palette, tables, source, picture, rows, width, header.evenWidth, loops).Decode();
   } else {
-    RunLengthDecoder<4>(palette, source, picture, rows, width, header.evenWidth, nullptr).Decode();
+    RunLengthDecoder<4>(palette, tables, source, picture, rows, width, header.evenWidth, loops).Decode();
   }
   for (std::size_t row = 0; row < rows; ++row) {
     RepeatLastColumn(picture.data + row * header.evenWidth, width, header.evenWidth);

@@ -1,5 +1,6 @@
 // The run-length streams of RLE8 and RLE4 entries, decoded into 5-6-5 rows by one
-// state machine, the reference that the vector loops for short runs are held to.
+// state machine. Without vector loops (RowCode::kScalar) it is the reference that
+// the vector loops for runs and literals are held to.
 #pragma once
 
 #include <cstddef>

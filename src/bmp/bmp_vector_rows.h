@@ -1,9 +1,10 @@
 // Vector versions of the row loops of bmp_rows.cpp and bmp_run_lengths.cpp, one file
 // of them per instruction set (bmp_rows_sse2.cpp, bmp_rows_ssse3.cpp,
-// bmp_rows_avx2.cpp). Each converts the leading pixels of one row in whole vectors,
-// reads and writes only those pixels' bytes, and returns how many it converted; the
-// caller converts the rest with the scalar loop. Every one gives exactly the scalar
-// loop's pixels. Which ones may run is decided once per processor
+// bmp_rows_avx2.cpp). Each row function converts the leading
+// pixels of one row in whole vectors, reads and writes only those pixels' bytes, and
+// returns how many it converted; the caller converts the rest with the scalar loop.
+// The run-length functions say below what they read and write. Every one gives
+// exactly the scalar loop's pixels. Which ones may run is decided once per processor
 // (RowCodeOfProcessor); on other architectures they convert nothing.
 #pragma once
 
@@ -46,16 +47,39 @@ std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* i
 std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs, const std::uint8_t* in, Pixel565* out,
                                         std::size_t width);
 
-// RLE8 runs of 1 to 8 pixels, one after the other from the start of stream (bytes
-// long), into row (width pixels) from *x on. Each run stores its colour (from colors,
-// 256 entries) as a whole vector of 8 pixels and moves *x on by its count, so that up
-// to 7 pixels after the new *x hold colours that the next code replaces, or that the
-// caller clears when the row ends there. Stops before the first code that is not such
-// a run (an escape, a longer run), before a vector that would pass width, and at the
-// stream's end; returns the bytes of stream it consumed.
-std::size_t ExpandShortRle8RunsSse2(const Pixel565* colors, const std::uint8_t* stream, std::size_t bytes,
-                                    Pixel565* row, std::size_t width, std::size_t* x);
-std::size_t ExpandShortRle8RunsAvx2(const Pixel565* colors, const std::uint8_t* stream, std::size_t bytes,
-                                    Pixel565* row, std::size_t width, std::size_t* x);
+// The tables the run-length loops look colours up in, made once per image.
+struct RunLengthTables {
+  unsigned bits = 8;                 // per index: 8 (RLE8) or 4 (RLE4)
+  const Pixel565* colors = nullptr;  // 256 entries
+  RunColors runs;
+  NibblePalette nibbles;  // RLE4 literals
+};
+
+// Runs (codes of a count of 1 to 255 and a value), one after the other from the start
+// of stream (bytes long), into row (width pixels) from *x on; each moves *x on by its
+// count. A run of 1 to 8 pixels stores a whole vector of 8 (four such codes are taken
+// at a time), a longer one whole vectors from its start, so that pixels after the new
+// *x may hold colours that the next code replaces, or that the caller clears when the
+// row ends there. Stops before an escape, before a run whose vectors would pass width
+// (a run that reaches the row's end exactly is stored with an overlapping last vector),
+// and at the stream's end; returns the bytes of stream it consumed.
+std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
+                           Pixel565* row, std::size_t width, std::size_t* x);
+std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
+                           Pixel565* row, std::size_t width, std::size_t* x);
+
+// count pixels of a run's colours (a RunColors word) at out, and nothing outside them:
+// vectors that overlap where count is no multiple of theirs, single pixels below 8.
+void FillRunSse2(std::uint32_t colors, Pixel565* out, std::size_t count);
+void FillRunAvx2(std::uint32_t colors, Pixel565* out, std::size_t count);
+
+// A literal's count pixels from its indices at in (8 bits each, or 4 bits, two a byte
+// with the left one in the high half), into out. Reads no more than inBytes bytes,
+// which hold at least count indices, and stores no more than room pixels, at least
+// count: the pixels after count may hold colours that the next code replaces.
+void ExpandLiteral8Sse2(const RunLengthTables& tables, const std::uint8_t* in, std::size_t inBytes, Pixel565* out,
+                        std::size_t count, std::size_t room);
+void ExpandLiteral4Ssse3(const RunLengthTables& tables, const std::uint8_t* in, std::size_t inBytes, Pixel565* out,
+                         std::size_t count, std::size_t room);
 
 }  // namespace zipgfx

@@ -1,13 +1,13 @@
 // The vector rows, held to the scalar loops. Every level this processor runs is
-// checked (on a processor with AVX2 that is SSE2, SSSE3 and AVX2), each against the
-// scalar converter of the same image. Runs natively under ASan and UBSan too, so that
-// a read past a row is seen.
+// checked (on a processor with AVX2 that is SSE2, SSSE3 and AVX2), each against the scalar converter of the same image.
+// Runs natively under ASan and UBSan too, so that a read past a row is seen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +147,7 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
       {"4-bit indices", 4, 0, {}},
       {"8-bit indices", 8, 0, {}},
       {"RLE8", 8, 1, {}},
+      {"RLE4", 4, 2, {}},
   };
   zipgfx::Palette565 palette;
   const Bytes colors = MakeNoise(sizeof palette.colors, 99);
@@ -162,7 +163,7 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
       if (kind.compression == 3) spec.masks = kind.masks;
       const std::uint32_t rowSize = (static_cast<std::uint32_t>(width) * spec.bitCount + 31) / 32 * 4;
       const std::uint32_t seed = static_cast<std::uint32_t>(width * 3 + kind.bitCount + kind.compression);
-      spec.rows = kind.compression == 1 ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
+      spec.rows = kind.compression == 1 || kind.compression == 2 ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
                                         : MakeNoise(3 * rowSize, seed);
       const Bytes file = MakeBmp(spec);
       BmpHeader header;
@@ -184,6 +185,7 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
             case BmpLayout::kBitFields32:
               return zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, code);
             case BmpLayout::kRle8:
+            case BmpLayout::kRle4:
               return zipgfx::DecodeRunLengths(header, palette, source, destination, code);
             default:
               return zipgfx::ConvertPaletteRows(header, palette, source, destination, code);
@@ -312,48 +314,211 @@ TEST(BmpVectorRows, RandomMasksGiveTheScalarPixels) {
   }
 }
 
-// The short-run loop alone, at every row width of 0 to 70 and from every start column,
-// over streams of exactly their bytes and rows of exactly their pixels (ASan sees any
-// access past them): it takes only runs of 1 to 8 pixels, stops only where the next
-// code is none of those, would store past the row, or is missing, and leaves the
-// runs' colours before its column.
-TEST(BmpVectorRows, ShortRle8RunsStayInsideTheRowAndTheStream) {
-  using ShortRuns = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                                    std::size_t*);
-  struct Level {
-    const char* name;
-    RowCode needs;
-    ShortRuns run;
-  } const kLevels[] = {{"SSE2", RowCode::kSse2, zipgfx::ExpandShortRle8RunsSse2},
-                       {"AVX2", RowCode::kAvx2, zipgfx::ExpandShortRle8RunsAvx2}};
+// The run-length loops of each level, with the tables of one palette.
+struct RunLengthLevel {
+  const char* name;
+  RowCode needs;
+  std::size_t (*runs)(const zipgfx::RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                      std::size_t*);
+  void (*fill)(std::uint32_t, Pixel565*, std::size_t);
+};
+const RunLengthLevel kRunLengthLevels[] = {
+    {"SSE2", RowCode::kSse2, zipgfx::ExpandRunsSse2, zipgfx::FillRunSse2},
+    {"AVX2", RowCode::kAvx2, zipgfx::ExpandRunsAvx2, zipgfx::FillRunAvx2},
+};
+
+zipgfx::RunLengthTables MakeTables(const zipgfx::Palette565& palette, unsigned bits) {
+  zipgfx::RunLengthTables tables;
+  tables.bits = bits;
+  tables.colors = palette.colors;
+  tables.runs = zipgfx::MakeRunColors(palette, bits);
+  tables.nibbles = zipgfx::MakeNibblePalette(palette);
+  return tables;
+}
+
+zipgfx::Palette565 NoisePalette(std::uint32_t seed) {
   zipgfx::Palette565 palette;
-  const Bytes colors = MakeNoise(sizeof palette.colors, 3);
+  const Bytes colors = MakeNoise(sizeof palette.colors, seed);
   std::memcpy(palette.colors, colors.data(), colors.size());
-  for (const Level& level : kLevels) {
+  return palette;
+}
+
+// Pixel i of a run of value, as the scalar decoder writes it.
+Pixel565 RunPixel(const zipgfx::Palette565& palette, unsigned bits, std::uint8_t value, std::size_t i) {
+  if (bits == 8) return palette.colors[value];
+  return palette.colors[i % 2 == 0 ? value >> 4 : value & 0x0F];
+}
+
+// A row of width pixels with guard pixels after it, from a heap block of exactly
+// that size (ASan sees a store past the guards too).
+struct GuardedRow {
+  explicit GuardedRow(std::size_t width) : width(width), pixels(new Pixel565[width + kGuardCount]) {
+    std::fill(pixels.get(), pixels.get() + width + kGuardCount, kGuard);
+  }
+  void ExpectGuards(const std::string& name) const {
+    for (std::size_t i = 0; i < kGuardCount; ++i) EXPECT_EQ(pixels[width + i], kGuard) << name << ": guard " << i;
+  }
+  std::size_t width;
+  std::unique_ptr<Pixel565[]> pixels;
+};
+
+// The run loop alone, at row widths around each vector width and from every start
+// column, over streams of exactly their bytes (ASan sees any read past them), with
+// RLE8 and RLE4 colours: it takes only runs, stops only where the next code is an
+// escape, would store past the row, or is missing, stores nothing past the row and
+// leaves the runs' colours before its column.
+TEST(BmpVectorRows, RunLoopsStayInsideTheRowAndTheStream) {
+  const zipgfx::Palette565 palette = NoisePalette(3);
+  for (const RunLengthLevel& level : kRunLengthLevels) {
     if (level.needs > zipgfx::RowCodeOfProcessor()) continue;
-    for (std::size_t width = 0; width <= 70; ++width) {
-      for (std::size_t start = 0; start <= width; start += 3) {
-        const Bytes stream = MakeRle8Stream(40, static_cast<std::uint32_t>(width * 71 + start));
-        const auto in = std::make_unique<std::uint8_t[]>(stream.size());
-        std::copy(stream.begin(), stream.end(), in.get());
-        const auto row = std::make_unique<Pixel565[]>(width);
-        std::size_t x = start;
-        const std::size_t used = level.run(palette.colors, in.get(), stream.size(), row.get(), width, &x);
-        const std::string name = std::string(level.name) + " width " + std::to_string(width) + " from " +
-                                 std::to_string(start);
-        ASSERT_LE(used, stream.size()) << name;
-        ASSERT_EQ(used % 2, 0u) << name;
-        ASSERT_LE(x, width) << name;
-        std::size_t column = start;
-        for (std::size_t at = 0; at < used; at += 2) {
-          ASSERT_TRUE(stream[at] >= 1 && stream[at] <= 8) << name << ": code at " << at;
-          for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
-            ASSERT_EQ(Hex(row[column]), Hex(palette.colors[stream[at + 1]])) << name << ": pixel " << column;
+    for (unsigned bits : {8u, 4u}) {
+      const zipgfx::RunLengthTables tables = MakeTables(palette, bits);
+      for (std::size_t width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 70, 300}) {
+        for (std::size_t start = 0; start <= width; start += width > 70 ? 7 : 1) {
+          Bytes stream = MakeRle8Stream(40, static_cast<std::uint32_t>(width * 71 + start + bits));
+          // Some longer runs among the short ones.
+          for (std::size_t at = 0; at + 1 < stream.size(); at += 14) {
+            if (stream[at] != 0) stream[at] = static_cast<std::uint8_t>(stream[at] * 25);
+          }
+          const auto in = std::make_unique<std::uint8_t[]>(stream.size());
+          std::copy(stream.begin(), stream.end(), in.get());
+          GuardedRow row(width);
+          std::size_t x = start;
+          const std::size_t used = level.runs(tables, in.get(), stream.size(), row.pixels.get(), width, &x);
+          const std::string name = std::string(level.name) + " RLE" + std::to_string(bits) + " width " +
+                                   std::to_string(width) + " from " + std::to_string(start);
+          ASSERT_LE(used, stream.size()) << name;
+          ASSERT_EQ(used % 2, 0u) << name;
+          ASSERT_LE(x, width) << name;
+          row.ExpectGuards(name);
+          std::size_t column = start;
+          for (std::size_t at = 0; at < used; at += 2) {
+            ASSERT_NE(stream[at], 0) << name << ": code at " << at;
+            for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
+              ASSERT_EQ(Hex(row.pixels[column]), Hex(RunPixel(palette, bits, stream[at + 1], i)))
+                  << name << ": pixel " << column;
+            }
+          }
+          EXPECT_EQ(column, x) << name;
+          if (used + 2 <= stream.size() && stream[used] != 0) {
+            const std::size_t count = stream[used], room = width - x;
+            EXPECT_FALSE((count <= 8 && room >= 8) || (count > 8 && count <= room)) << name << ": stopped at " << used;
+          }
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Every run length of 1 to 255 from every start column of rows around the vector
+// widths, alone in a stream of its two bytes: taken exactly when the loop's rule says
+// so, and then its pixels and nothing past the row.
+TEST(BmpVectorRows, RunsOfEveryLengthFromEveryColumn) {
+  const zipgfx::Palette565 palette = NoisePalette(11);
+  for (const RunLengthLevel& level : kRunLengthLevels) {
+    if (level.needs > zipgfx::RowCodeOfProcessor()) continue;
+    for (unsigned bits : {8u, 4u}) {
+      const zipgfx::RunLengthTables tables = MakeTables(palette, bits);
+      for (std::size_t width : {8, 15, 16, 17, 32, 33, 64, 65, 255, 256, 300}) {
+        for (std::size_t start = 0; start <= width; ++start) {
+          for (unsigned count = 1; count <= 255; ++count) {
+            const std::uint8_t value = static_cast<std::uint8_t>(count * 37 + start);
+            const auto in = std::make_unique<std::uint8_t[]>(2);
+            in[0] = static_cast<std::uint8_t>(count);
+            in[1] = value;
+            GuardedRow row(width);
+            std::size_t x = start;
+            const std::size_t used = level.runs(tables, in.get(), 2, row.pixels.get(), width, &x);
+            const std::size_t room = width - start;
+            const bool taken = (count <= 8 && room >= 8) || (count > 8 && count <= room);
+            auto name = [&] {
+              return std::string(level.name) + " RLE" + std::to_string(bits) + " width " + std::to_string(width) +
+                     " from " + std::to_string(start) + " count " + std::to_string(count);
+            };
+            ASSERT_EQ(used, taken ? 2u : 0u) << name();
+            ASSERT_EQ(x, taken ? start + count : start) << name();
+            for (std::size_t i = 0; i < start; ++i) ASSERT_EQ(row.pixels[i], kGuard) << name() << ": pixel " << i;
+            for (std::size_t i = 0; taken && i < count; ++i) {
+              ASSERT_EQ(row.pixels[start + i], RunPixel(palette, bits, value, i)) << name() << ": pixel " << i;
+            }
+            for (std::size_t i = 0; i < kGuardCount; ++i) {
+              ASSERT_EQ(row.pixels[width + i], kGuard) << name() << ": guard " << i;
+            }
+            if (::testing::Test::HasFailure()) return;
           }
         }
-        EXPECT_EQ(column, x) << name;
-        const bool nextIsShortRun = used + 2 <= stream.size() && stream[used] >= 1 && stream[used] <= 8;
-        EXPECT_FALSE(nextIsShortRun && width - x >= 8) << name << ": stopped at " << used;
+      }
+    }
+  }
+}
+
+// The fills alone, as the decoder calls them for runs cut at the row's end: every
+// count of 0 to 300 at four alignments writes exactly count pixels.
+TEST(BmpVectorRows, RunFillsWriteExactlyTheirPixels) {
+  const zipgfx::Palette565 palette = NoisePalette(13);
+  for (const RunLengthLevel& level : kRunLengthLevels) {
+    if (level.needs > zipgfx::RowCodeOfProcessor()) continue;
+    for (unsigned bits : {8u, 4u}) {
+      const zipgfx::RunLengthTables tables = MakeTables(palette, bits);
+      for (std::size_t count = 0; count <= 300; ++count) {
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+          const std::uint8_t value = static_cast<std::uint8_t>(count * 5 + offset);
+          GuardedRow row(offset + count);
+          level.fill(tables.runs.pairs[value], row.pixels.get() + offset, count);
+          const std::string name = std::string(level.name) + " RLE" + std::to_string(bits) + " count " +
+                                   std::to_string(count) + " +" + std::to_string(offset);
+          for (std::size_t i = 0; i < offset; ++i) ASSERT_EQ(row.pixels[i], kGuard) << name << ": before " << i;
+          for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(Hex(row.pixels[offset + i]), Hex(RunPixel(palette, bits, value, i))) << name << ": pixel " << i;
+          }
+          row.ExpectGuards(name);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// The literal loops: every count of 1 to 255, from streams of exactly the literal's
+// bytes and of up to 70 more (ASan sees any read past them), into rows of exactly the
+// count and of up to 70 more pixels: the literal's pixels, nothing stored past the
+// row.
+TEST(BmpVectorRows, LiteralsOfEveryLengthStayInsideTheStreamAndTheRow) {
+  using LiteralRun = void (*)(const zipgfx::RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*,
+                              std::size_t, std::size_t);
+  struct Literal {
+    const char* name;
+    RowCode needs;
+    unsigned bits;
+    LiteralRun run;
+  } const kLiterals[] = {
+      {"RLE8 SSE2", RowCode::kSse2, 8, zipgfx::ExpandLiteral8Sse2},
+      {"RLE4 SSSE3", RowCode::kSsse3, 4, zipgfx::ExpandLiteral4Ssse3},
+  };
+  const zipgfx::Palette565 palette = NoisePalette(17);
+  for (const Literal& literal : kLiterals) {
+    if (literal.needs > zipgfx::RowCodeOfProcessor()) continue;
+    const zipgfx::RunLengthTables tables = MakeTables(palette, literal.bits);
+    for (std::size_t count = 1; count <= 255; ++count) {
+      const std::size_t bytes = literal.bits == 8 ? count : (count + 1) / 2;
+      for (std::size_t moreBytes : {0, 1, 7, 8, 31, 32, 63, 64, 70}) {
+        for (std::size_t morePixels : {0, 1, 7, 8, 15, 16, 31, 32, 63, 64, 70}) {
+          const std::size_t inBytes = bytes + moreBytes;
+          const Bytes noise = MakeNoise(inBytes, static_cast<std::uint32_t>(count * 131 + moreBytes));
+          const auto in = std::make_unique<std::uint8_t[]>(inBytes);
+          std::copy(noise.begin(), noise.end(), in.get());
+          GuardedRow row(count + morePixels);
+          literal.run(tables, in.get(), inBytes, row.pixels.get(), count, row.width);
+          const std::string name = std::string(literal.name) + " count " + std::to_string(count) + " bytes +" +
+                                   std::to_string(moreBytes) + " pixels +" + std::to_string(morePixels);
+          for (std::size_t i = 0; i < count; ++i) {
+            const unsigned index = literal.bits == 8 ? in[i] : i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 0x0F;
+            ASSERT_EQ(Hex(row.pixels[i]), Hex(palette.colors[index])) << name << ": pixel " << i;
+          }
+          row.ExpectGuards(name);
+          if (::testing::Test::HasFailure()) return;
+        }
       }
     }
   }
