@@ -76,7 +76,8 @@ void CheckRowCodes(const BmpHeader& header, Convert convert) {
   const std::size_t scalarCount = convert(scalar.Span(), zipgfx::RowCode::kScalar);
   CheckCount(scalarCount, scalar);
   const zipgfx::RowCode best = zipgfx::RowCodeOfProcessor();
-  for (zipgfx::RowCode code : {zipgfx::RowCode::kSse2, zipgfx::RowCode::kSsse3, zipgfx::RowCode::kAvx2}) {
+  for (zipgfx::RowCode code : {zipgfx::RowCode::kSse2, zipgfx::RowCode::kSsse3, zipgfx::RowCode::kAvx2,
+                               zipgfx::RowCode::kAvx512}) {
     if (code > best) break;
     Bitmap vector;
     MakeBitmap(header, &vector);

@@ -46,6 +46,14 @@ struct NibblePalette {
 };
 NibblePalette MakeNibblePalette(const Palette565& palette);
 
+// All 256 colours split into their low and high bytes, for byte permutes that look
+// up 64 pixels at once.
+struct SplitPalette {
+  std::uint8_t low[256] = {};
+  std::uint8_t high[256] = {};
+};
+SplitPalette MakeSplitPalette(const Palette565& palette);
+
 // The two colours of a run code's value in one word, the first pixel's in the low
 // half: an RLE8 run repeats its index's colour, an RLE4 run alternates the colours of
 // its byte's two indices, left one first. A run's pixels are then the word repeated.

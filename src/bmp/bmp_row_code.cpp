@@ -1,5 +1,7 @@
 #include "bmp/bmp_row_code.h"
 
+#include "bmp/bmp_avx512_intrinsics.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #define ZIPGFX_X86_ROWS 1
@@ -17,6 +19,8 @@ const char* DescribeRowCode(RowCode code) {
       return "SSSE3";
     case RowCode::kAvx2:
       return "AVX2";
+    case RowCode::kAvx512:
+      return "AVX-512";
   }
   return "?";
 }
@@ -43,7 +47,14 @@ RowCode DetectRowCode() {
       (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 && (ReadExtendedControlRegister0() & 6) == 6;
   if (!systemSavesYmm || __get_cpuid_max(0, nullptr) < 7) return RowCode::kSsse3;
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return (ebx & bit_AVX2) != 0 ? RowCode::kAvx2 : RowCode::kSsse3;
+  if ((ebx & bit_AVX2) == 0) return RowCode::kSsse3;
+  if (kAvx512Emulated) return RowCode::kAvx512;
+  // AVX-512 needs the system to save the opmask registers and all 512 bits of the 32
+  // vector registers too (XCR0 bits 5, 6 and 7, beside 1 and 2).
+  constexpr unsigned kAvx512Bits = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+  const bool systemSavesZmm = (ReadExtendedControlRegister0() & 0xE6) == 0xE6;
+  const bool avx512 = (ebx & kAvx512Bits) == kAvx512Bits && (ecx & bit_AVX512VBMI) != 0;
+  return avx512 && systemSavesZmm ? RowCode::kAvx512 : RowCode::kAvx2;
 }
 
 }  // namespace

@@ -8,10 +8,11 @@ namespace zipgfx {
 
 // The instruction sets the row loops come in, in ascending order: a level implies
 // every level below it.
-enum class RowCode : std::uint8_t { kScalar, kSse2, kSsse3, kAvx2 };
+enum class RowCode : std::uint8_t { kScalar, kSse2, kSsse3, kAvx2, kAvx512 };
 
-// The best level this processor (and its operating system, for the AVX registers)
-// runs; kScalar on processors without SSE2 and on other architectures.
+// The best level this processor (and its operating system, for the AVX and AVX-512
+// registers) runs; kScalar on processors without SSE2 and on other architectures.
+// kAvx512 stands for AVX-512 F, BW, VL and VBMI together.
 RowCode RowCodeOfProcessor();
 const char* DescribeRowCode(RowCode code);
 

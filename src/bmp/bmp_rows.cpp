@@ -233,16 +233,21 @@ std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palett
     case 8: {
       const Pixel565* colors = palette.colors;
       const bool vectors = code >= RowCode::kSse2;
-      const ColorPairs pairs = vectors && std::uint64_t{width} * header.rowCount >= ColorPairs::kWorthwhilePixels
+      const bool permutes = code >= RowCode::kAvx512;
+      const ColorPairs pairs = vectors && !permutes &&
+                                       std::uint64_t{width} * header.rowCount >= ColorPairs::kWorthwhilePixels
                                    ? ColorPairs(palette)
                                    : ColorPairs();
+      const SplitPalette split = permutes ? MakeSplitPalette(palette) : SplitPalette();
       return ForEachRow(header, source, destination,
-                        [colors, &pairs, width, evenWidth, vectors](const std::uint8_t* in, Pixel565* out) {
-                          std::size_t x = 0;
+                        [colors, &pairs, &split, width, evenWidth, vectors, permutes](const std::uint8_t* in,
+                                                                                      Pixel565* out) {
+                          // The permutes take 64 pixels a step, the other loops the rest of them.
+                          std::size_t x = permutes ? ConvertPalette8RowAvx512(split, in, out, width) : 0;
                           if (pairs.Get() != nullptr) {
-                            x = ConvertPalette8PairsRowSse2(pairs.Get(), in, out, width);
+                            x += ConvertPalette8PairsRowSse2(pairs.Get(), in + x, out + x, width - x);
                           } else if (vectors) {
-                            x = ConvertPalette8RowSse2(colors, in, out, width);
+                            x += ConvertPalette8RowSse2(colors, in + x, out + x, width - x);
                           }
                           for (; x < width; ++x) out[x] = colors[in[x]];
                           RepeatLastColumn(out, width, evenWidth);

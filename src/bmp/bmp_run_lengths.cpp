@@ -47,7 +47,10 @@ struct RunLengthLoops {
 
 RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
   RunLengthLoops loops;
-  if (code >= RowCode::kAvx2) {
+  if (code >= RowCode::kAvx512) {
+    loops.runs = ExpandRunsAvx512;
+    loops.fill = FillRunAvx512;
+  } else if (code >= RowCode::kAvx2) {
     loops.runs = ExpandRunsAvx2;
     loops.fill = FillRunAvx2;
   } else if (code >= RowCode::kSse2) {
@@ -55,7 +58,9 @@ RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
     loops.fill = FillRunSse2;
   }
   if (bits == 8) {
-    loops.literal = code >= RowCode::kSse2 ? ExpandLiteral8Sse2 : nullptr;
+    loops.literal = code >= RowCode::kAvx512 ? ExpandLiteral8Avx512
+                    : code >= RowCode::kSse2 ? ExpandLiteral8Sse2
+                                             : nullptr;
   } else if (code >= RowCode::kSsse3) {
     loops.literal = ExpandLiteral4Ssse3;
   }
@@ -197,6 +202,7 @@ std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette,
   tables.colors = palette.colors;
   tables.runs = MakeRunColors(palette, bits);
   tables.nibbles = MakeNibblePalette(palette);
+  if (code >= RowCode::kAvx512) tables.split = MakeSplitPalette(palette);
   const RunLengthLoops loops = LoopsOf(code, bits);
   if (bits == 8) {
     RunLengthDecoder<8>(palette, tables, source, picture, rows, width, header.evenWidth, loops).Decode();

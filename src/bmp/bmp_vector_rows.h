@@ -1,6 +1,6 @@
 // Vector versions of the row loops of bmp_rows.cpp and bmp_run_lengths.cpp, one file
 // of them per instruction set (bmp_rows_sse2.cpp, bmp_rows_ssse3.cpp,
-// bmp_rows_avx2.cpp). Each row function converts the leading
+// bmp_rows_avx2.cpp, bmp_rows_avx512.cpp). Each row function converts the leading
 // pixels of one row in whole vectors, reads and writes only those pixels' bytes, and
 // returns how many it converted; the caller converts the rest with the scalar loop.
 // The run-length functions say below what they read and write. Every one gives
@@ -47,12 +47,17 @@ std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* i
 std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs, const std::uint8_t* in, Pixel565* out,
                                         std::size_t width);
 
+// 8-bit indices, 64 a step, through byte permutes of the split palette.
+std::size_t ConvertPalette8RowAvx512(const SplitPalette& palette, const std::uint8_t* in, Pixel565* out,
+                                     std::size_t width);
+
 // The tables the run-length loops look colours up in, made once per image.
 struct RunLengthTables {
   unsigned bits = 8;                 // per index: 8 (RLE8) or 4 (RLE4)
   const Pixel565* colors = nullptr;  // 256 entries
   RunColors runs;
   NibblePalette nibbles;  // RLE4 literals
+  SplitPalette split;     // RLE8 literals of the AVX-512 level
 };
 
 // Runs (codes of a count of 1 to 255 and a value), one after the other from the start
@@ -67,11 +72,14 @@ std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* st
                            Pixel565* row, std::size_t width, std::size_t* x);
 std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
                            Pixel565* row, std::size_t width, std::size_t* x);
+std::size_t ExpandRunsAvx512(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
+                             Pixel565* row, std::size_t width, std::size_t* x);
 
 // count pixels of a run's colours (a RunColors word) at out, and nothing outside them:
 // vectors that overlap where count is no multiple of theirs, single pixels below 8.
 void FillRunSse2(std::uint32_t colors, Pixel565* out, std::size_t count);
 void FillRunAvx2(std::uint32_t colors, Pixel565* out, std::size_t count);
+void FillRunAvx512(std::uint32_t colors, Pixel565* out, std::size_t count);
 
 // A literal's count pixels from its indices at in (8 bits each, or 4 bits, two a byte
 // with the left one in the high half), into out. Reads no more than inBytes bytes,
@@ -79,6 +87,8 @@ void FillRunAvx2(std::uint32_t colors, Pixel565* out, std::size_t count);
 // count: the pixels after count may hold colours that the next code replaces.
 void ExpandLiteral8Sse2(const RunLengthTables& tables, const std::uint8_t* in, std::size_t inBytes, Pixel565* out,
                         std::size_t count, std::size_t room);
+void ExpandLiteral8Avx512(const RunLengthTables& tables, const std::uint8_t* in, std::size_t inBytes, Pixel565* out,
+                          std::size_t count, std::size_t room);
 void ExpandLiteral4Ssse3(const RunLengthTables& tables, const std::uint8_t* in, std::size_t inBytes, Pixel565* out,
                          std::size_t count, std::size_t room);
 

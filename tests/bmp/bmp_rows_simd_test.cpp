@@ -1,6 +1,9 @@
 // The vector rows, held to the scalar loops. Every level this processor runs is
-// checked (on a processor with AVX2 that is SSE2, SSSE3 and AVX2), each against the scalar converter of the same image.
-// Runs natively under ASan and UBSan too, so that a read past a row is seen.
+// checked (on a processor with AVX2 that is SSE2, SSSE3 and AVX2; with AVX-512 F, BW,
+// VL and VBMI also AVX-512), each against the scalar converter of the same image.
+// Runs natively under ASan and UBSan too, so that a read past a row is seen, and once
+// more natively against the AVX-512 level on SIMDe's portable intrinsics, so that the
+// level is checked on any x86 processor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +41,7 @@ using zipgfx::RowCode;
 
 std::vector<RowCode> VectorCodes() {
   std::vector<RowCode> codes;
-  for (RowCode code : {RowCode::kSse2, RowCode::kSsse3, RowCode::kAvx2}) {
+  for (RowCode code : {RowCode::kSse2, RowCode::kSsse3, RowCode::kAvx2, RowCode::kAvx512}) {
     if (code <= zipgfx::RowCodeOfProcessor()) codes.push_back(code);
   }
   return codes;
@@ -325,6 +328,7 @@ struct RunLengthLevel {
 const RunLengthLevel kRunLengthLevels[] = {
     {"SSE2", RowCode::kSse2, zipgfx::ExpandRunsSse2, zipgfx::FillRunSse2},
     {"AVX2", RowCode::kAvx2, zipgfx::ExpandRunsAvx2, zipgfx::FillRunAvx2},
+    {"AVX-512", RowCode::kAvx512, zipgfx::ExpandRunsAvx512, zipgfx::FillRunAvx512},
 };
 
 zipgfx::RunLengthTables MakeTables(const zipgfx::Palette565& palette, unsigned bits) {
@@ -333,6 +337,7 @@ zipgfx::RunLengthTables MakeTables(const zipgfx::Palette565& palette, unsigned b
   tables.colors = palette.colors;
   tables.runs = zipgfx::MakeRunColors(palette, bits);
   tables.nibbles = zipgfx::MakeNibblePalette(palette);
+  tables.split = zipgfx::MakeSplitPalette(palette);
   return tables;
 }
 
@@ -494,6 +499,7 @@ TEST(BmpVectorRows, LiteralsOfEveryLengthStayInsideTheStreamAndTheRow) {
     LiteralRun run;
   } const kLiterals[] = {
       {"RLE8 SSE2", RowCode::kSse2, 8, zipgfx::ExpandLiteral8Sse2},
+      {"RLE8 AVX-512", RowCode::kAvx512, 8, zipgfx::ExpandLiteral8Avx512},
       {"RLE4 SSSE3", RowCode::kSsse3, 4, zipgfx::ExpandLiteral4Ssse3},
   };
   const zipgfx::Palette565 palette = NoisePalette(17);
@@ -628,6 +634,10 @@ TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
   const RowRun indices8Sse2 = [&palette](const std::uint8_t* in, Pixel565* out, std::size_t width) {
     return zipgfx::ConvertPalette8RowSse2(palette.colors, in, out, width);
   };
+  const zipgfx::SplitPalette split = zipgfx::MakeSplitPalette(palette);
+  const RowRun indices8Avx512 = [&split](const std::uint8_t* in, Pixel565* out, std::size_t width) {
+    return zipgfx::ConvertPalette8RowAvx512(split, in, out, width);
+  };
   const zipgfx::ColorPairs pairs(palette);
   ASSERT_NE(pairs.Get(), nullptr);
   const RowRun indices8Pairs = [&pairs](const std::uint8_t* in, Pixel565* out, std::size_t width) {
@@ -655,6 +665,7 @@ TEST(BmpVectorRows, RowFunctionsReadAndWriteOnlyTheirPixels) {
       {"4-bit indices AVX2", RowCode::kAvx2, 64, 4, indices4Avx2, pixel4},
       {"8-bit indices SSE2", RowCode::kSse2, 16, 8, indices8Sse2, pixel8},
       {"8-bit indices in pairs SSE2", RowCode::kSse2, 16, 8, indices8Pairs, pixel8},
+      {"8-bit indices AVX-512", RowCode::kAvx512, 64, 8, indices8Avx512, pixel8},
   };
   for (const RowFunction& f : kFunctions) {
     if (f.needs > zipgfx::RowCodeOfProcessor()) continue;
