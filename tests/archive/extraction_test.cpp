@@ -351,6 +351,10 @@ TEST(UnzipFile, DataShorterThanDeclaredGivesNullWithTheUncompressedSize) {
   }
 }
 
+// Stored data longer than its size gives the declared bytes when their CRC-32 is the
+// stored one. A deflate stream must end at the declared size: one that goes on is
+// refused whatever the CRC-32, since the whole stream is inflated in one call that
+// stops before the match which would pass the end.
 TEST(UnzipFile, DataLongerThanDeclaredDeliversOnlyTheDeclaredBytes) {
   const Bytes declared = MakeText(7000, 71);
   Bytes longer = declared;
@@ -364,7 +368,9 @@ TEST(UnzipFile, DataLongerThanDeclaredDeliversOnlyTheDeclaredBytes) {
     bool extracts;
   };
   const Case kCases[] = {
-      {"deflated, CRC-32 of the declared bytes", 8, DeflateRaw(longer), Crc32Of(declared), true},
+      {"deflated, CRC-32 of the declared bytes", 8, DeflateRaw(longer), Crc32Of(declared), false},
+      {"deflated, one byte more, CRC-32 of the declared bytes", 8,
+       DeflateRaw(Bytes(longer.begin(), longer.begin() + 7001)), Crc32Of(declared), false},
       {"deflated, CRC-32 of the whole stream", 8, DeflateRaw(longer), Crc32Of(longer), false},
       {"stored, CRC-32 of the declared bytes", 0, longer, Crc32Of(declared), true},
       {"stored, CRC-32 of all the data", 0, longer, Crc32Of(longer), false},
