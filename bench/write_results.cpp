@@ -51,8 +51,10 @@ struct Comparison {
 // The ratios that matter, in the order of the table. Rows whose benchmarks did not run
 // are left out.
 const Comparison kComparisons[] = {
-    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/zlib_one_shot", Goal::kAtMost, 1.05,
+    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/zlib_one_shot", Goal::kAtMost, 0.60,
      "against the zlib limit"},
+    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/libdeflate", Goal::kAtMost, 1.25,
+     "against libdeflate's own one call and crc32, which it inflates with"},
     {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/minizip", Goal::kBelow, 1.0, "ahead of minizip"},
     {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/libzip", Goal::kBelow, 1.0, "ahead of libzip"},
     {"64 MiB deflated entry", "deflated/minizip", "deflated/zlib_one_shot", Goal::kNone, 0, ""},

@@ -5,8 +5,11 @@
   the layouts the reader handles (stored and deflated entries, data descriptors,
   UTF-8 names with and without their flag, Unicode Path fields, comments, bytes before
   the archive, folder entries, names equal but for case, ZIP64 end records and extra
-  fields, which zipfile writes for small archives once its limits are lowered), and
-  copies (fixture-*) of a selection of the archive test fixtures made by other tools;
+  fields, which zipfile writes for small archives once its limits are lowered),
+  deflated entries built byte by byte for every way an inflate fails or barely
+  succeeds (a damaged stream, one cut off, one that ends early, one that runs past its
+  size, trailing bytes, an empty stream), and copies (fixture-*) of a selection of the
+  archive test fixtures made by other tools;
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
   rows, 1-, 2-, 4- and 8-bit palettes (short tables too), RLE8 and RLE4 streams with
@@ -21,6 +24,7 @@ The committed files are what it made; the tests do not need Python or zip."""
 import io
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import zipfile
@@ -113,6 +117,41 @@ def without_utf8_flag(data):
             out[at + flags + 1] &= ~0x08 & 0xFF
             at = out.find(signature, at + 4)
     return bytes(out)
+
+
+def raw_deflate(data):
+    compressor = zlib.compressobj(6, zlib.DEFLATED, -15)
+    return compressor.compress(data) + compressor.flush()
+
+
+def raw_archive(entries):
+    """An archive built field by field: (name, method, payload, CRC-32, uncompressed size)
+    per entry, so that the headers may say what the data does not hold."""
+    local, central = b"", b""
+    for name, method, payload, crc, size in entries:
+        name = name.encode()
+        fields = struct.pack("<HHHHHIII", 20, 0, method, 0, 0x5021, crc, len(payload), size)
+        central += b"PK\x01\x02" + struct.pack("<H", 20) + fields + struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, 0, len(local)) + name
+        local += b"PK\x03\x04" + fields + struct.pack("<HH", len(name), 0) + name + payload
+    end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central), len(local), 0)
+    return local + central + end
+
+
+def inflate_failures():
+    """Deflated entries for each result of the one-call inflate."""
+    text = TEXT * 4
+    stream = raw_deflate(text)
+    crc = zlib.crc32(text)
+    half = raw_deflate(text[:len(text) // 2])
+    return raw_archive([
+        ("whole.txt", 8, stream, crc, len(text)),
+        ("trailing.txt", 8, stream + b"trailing bytes", crc, len(text)),
+        ("empty.txt", 8, b"\x03\x00", 0, 0),
+        ("reserved-block.txt", 8, b"\x07" + stream[1:], crc, len(text)),
+        ("cut-off.txt", 8, stream[:len(stream) // 2], crc, len(text)),
+        ("ends-early.txt", 8, half, crc, len(text)),
+        ("runs-past.txt", 8, stream, zlib.crc32(text[:-1]), len(text) - 1),
+    ])
 
 
 def write(name, data):
@@ -279,6 +318,7 @@ def main():
         z.writestr(info("q.txt", deflated), b"adjusted prefix")
     write("prefix_adjusted.zip", adjusted.getvalue())
     write("empty.zip", b"x" + archive([]))
+    write("inflate_failures.zip", inflate_failures())
     # A name stored in code page 437 with its UTF-8 form in a Unicode Path field.
     stored_name = "Grüße.txt".encode("cp437")
     utf8_name = "Grüße.txt".encode("utf-8")
