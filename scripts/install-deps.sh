@@ -101,15 +101,23 @@ fetch_libdeflate_source() {
     write_source_entries
     apt-get update -qq
   fi
-  local work
+  local work log
   mkdir -p "$libdeflate_cache"
   work=$(mktemp -d "$libdeflate_cache/fetch.XXXXXX")
+  log="$work.log"
   # Unpacked as Debian builds it, its patches applied; no build dependencies needed.
-  if ! (cd "$work" && apt-get source -qq libdeflate >/dev/null); then
+  # apt's notes (root downloads unsandboxed into a private folder) are shown only when
+  # the fetch fails.
+  if ! (cd "$work" && apt-get source -qq libdeflate) >"$log" 2>&1; then
     # The source lists may be older than the entries.
     [[ $(id -u) -eq 0 ]] && apt-get update -qq
-    (cd "$work" && apt-get source -qq libdeflate >/dev/null)
+    if ! (cd "$work" && apt-get source -qq libdeflate) >"$log" 2>&1; then
+      cat "$log" >&2
+      rm -rf "$work" "$log"
+      exit 1
+    fi
   fi
+  rm -f "$log"
   if [[ ! -f "$work/libdeflate-$libdeflate_version/lib/deflate_decompress.c" ]]; then
     echo "install-deps.sh: apt-get source libdeflate gave no libdeflate-$libdeflate_version:" $(ls "$work") >&2
     rm -rf "$work"
