@@ -3,7 +3,8 @@
 // and compares it with readme.txt beside it, loads images/picture.bmp and draws it,
 // and checks what the owners promise: names given as views that do not end in a
 // NUL, a view with a NUL inside naming nothing, a path longer than the owners' copy
-// on the stack, empty owners for failures, moves that leave an empty owner behind,
+// on the stack, empty owners of size 0 for failures (one after UnzipFile reported a
+// size), moves that leave an empty owner behind,
 // and handles given back through CloseZipFile and CloseBitmap once an owner lets
 // go. It prints one line per failed check and exits with 0 when all passed.
 //
@@ -58,6 +59,17 @@ void CheckArchiveAndBuffers() {
         "a name with a NUL inside names no entry, not the part before the NUL");
   const zipgfx::Buffer missing = zipgfx::ExtractEntry(archive, L"no-such-entry");
   Check(!missing && missing.Size() == 0 && missing.Data() == nullptr, "ExtractEntry of a missing entry is empty");
+
+  // A stored entry whose data is shorter than its size: UnzipFile gives null and still
+  // reports the size, which an empty Buffer does not keep.
+  zipgfx::Archive cut = zipgfx::OpenArchive(L"short.zip");
+  DWORD reported = 0;
+  BYTE* none = UnzipFile(cut.Get(), L"short.txt", &reported);
+  Check(cut && none == nullptr && reported == 100, "UnzipFile of the entry of short.zip gives null and size 100");
+  CloseFile(none);
+  const zipgfx::Buffer empty = zipgfx::ExtractEntry(cut, L"short.txt");
+  Check(!empty && empty.Size() == 0 && empty.begin() == empty.end(),
+        "ExtractEntry of an entry that fails after reporting its size is empty, of size 0");
 
   zipgfx::Buffer moved = std::move(readme);
   Check(!readme && readme.Size() == 0 && HoldsReadme(moved), "a moved Buffer leaves an empty one behind");
