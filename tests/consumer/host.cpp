@@ -113,6 +113,7 @@ void CheckBitmaps() {
     zipgfx::Archive archive = zipgfx::OpenArchive(L"host.zip");
     zipgfx::Bitmap picture = zipgfx::LoadBitmapEntry(archive, std::wstring_view(L"images/picture.bmp, and more", 18));
     const zipgfx::Bitmap text = zipgfx::LoadBitmapEntry(archive, L"readme.txt");
+    const zipgfx::Bitmap topDown = zipgfx::LoadBitmapEntry(archive, L"images/top-down.bmp");
     archive.Reset();
     Check(picture && picture.Width() == 5 && picture.Height() == 3 && picture.EvenWidth() == 6,
           "LoadBitmapEntry(images/picture.bmp) is 5 x 3, 6 pixels wide");
@@ -126,6 +127,15 @@ void CheckBitmaps() {
     Check(!NearColour(target.pixels[2 * kTargetWidth + 7], 0x33, 0x66, 0x99) &&
               NearColour(target.pixels[2 * kTargetWidth + 8], 0x33, 0x66, 0x99),
           "DrawImage at EvenWidth() covers six columns");
+
+    // A negative height drawn at AbsoluteHeight(): upright, the first stored row at
+    // the bottom, and with DrawImageTransparent its top-left colour (red) left out.
+    Check(topDown && topDown.Height() == -3 && topDown.AbsoluteHeight() == 3,
+          "LoadBitmapEntry(images/top-down.bmp) has a height of -3 and an absolute height of 3");
+    DrawImageTransparent(topDown.Get(), target.dc, 9, 2, topDown.EvenWidth(), topDown.AbsoluteHeight());
+    Check(NearColour(target.pixels[4 * kTargetWidth + 9], 0x1F, 0x3F, 0x7F) &&
+              NearColour(target.pixels[2 * kTargetWidth + 9], 0x33, 0x66, 0x99),
+          "DrawImageTransparent at AbsoluteHeight() draws a negative-height bitmap upright");
 
     const HBITMAP handle = picture.Get();
     zipgfx::Bitmap kept = std::move(picture);
