@@ -66,9 +66,9 @@ struct Crafted {
 // The archive a row starts from.
 enum class Start {
   kPlain,
-  kPrefixed,     // 100 bytes in front of the archive, offsets not counting them
-  kZip64End,     // a ZIP64 end record and locator, the end record's counts saturated
-  kZip64Fields,  // the victim's central sizes and offset, and its local sizes, in ZIP64 extra fields
+  kPrefixed,          // 100 bytes in front of the archive, offsets not counting them
+  kZip64End,          // a ZIP64 end record and locator, the end record's counts saturated
+  kZip64Fields,       // the victim's central sizes and offset, and its local sizes, in ZIP64 extra fields
   kPrefixedZip64End,  // both: 100 bytes in front, offsets not counting them, and ZIP64 end records
 };
 
