@@ -1,12 +1,13 @@
 // A C++ host of the installed zipgfx package, through the owners of zipgfx.hpp, as
 // an application developer would write one: it opens host.zip, extracts README.TXT
 // and compares it with readme.txt beside it, loads images/picture.bmp and draws it,
-// and checks what the owners promise: names given as views that do not end in a
-// NUL, a view with a NUL inside naming nothing, a path longer than the owners' copy
-// on the stack, empty owners of size 0 for failures (one after UnzipFile reported a
-// size), moves that leave an empty owner behind,
-// and handles given back through CloseZipFile and CloseBitmap once an owner lets
-// go. It prints one line per failed check and exits with 0 when all passed.
+// draws images/top-down.bmp (a negative height) upright, and checks what the owners
+// promise: names given as views that do not end in a NUL, a view with a NUL inside
+// naming nothing, a path longer than the owners' copy on the stack, empty owners of
+// size 0 for failures (one after UnzipFile reported a size), moves that leave an
+// empty owner behind, and handles given back through CloseZipFile and CloseBitmap
+// once an owner lets go. It prints one line per failed check and exits with 0 when
+// all passed.
 //
 // Built without exceptions and run-time type information by MinGW g++ (CMake's
 // find_package, pkg-config) and, without any C or C++ runtime, by clang for the

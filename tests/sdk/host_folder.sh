@@ -1,10 +1,10 @@
 # Sourced by the SDK tests: make_host_folder FOLDER TREE makes FOLDER what the
 # hosts (host.c, host.cpp) run in: host.zip (readme.txt deflated by Info-ZIP, a
-# 24-bit BMP as images/picture.bmp, and as images/top-down.bmp with its height
-# made -3), a copy of it under a path longer than 259
-# characters, readme.txt itself to compare with, short.zip (the first 100 bytes of
-# readme.txt stored, both headers declaring only 50 of them), and a copy of the
-# package's zipgfx.dll beside the programs, as a host ships it.
+# 24-bit BMP as images/picture.bmp, and as images/top-down.bmp with its height made
+# -3), a copy of it under a path longer than 259 characters, readme.txt itself to
+# compare with, short.zip (the first 100 bytes of readme.txt stored, both headers
+# declaring only 50 of them), and a copy of the package's zipgfx.dll beside the
+# programs, as a host ships it.
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
 
 make_host_folder() {
