@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/byte_reader.h"
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
+#include "gdi/byte_reader.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_types.h"
 #include "pixel_bench.h"

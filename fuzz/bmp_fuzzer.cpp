@@ -16,9 +16,14 @@
 #include <cstring>
 #include <vector>
 
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
 #include "bitmap/unzip_bmp.h"
+#include "bmp/bmp_channels.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_palette.h"
+#include "bmp/bmp_row_code.h"
+#include "bmp/bmp_rows.h"
+#include "bmp/bmp_run_lengths.h"
 #include "heap_file_mapping.h"
 #include "memory_file.h"
 #include "support/zip_builder.h"

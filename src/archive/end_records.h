@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 
 namespace zipgfx {
 

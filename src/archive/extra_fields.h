@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "archive/zip_records.h"
 
 namespace zipgfx {

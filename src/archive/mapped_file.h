@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 
 namespace zipgfx {
 

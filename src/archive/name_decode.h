@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "archive/wide_string.h"
 
 namespace zipgfx {

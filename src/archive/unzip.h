@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"

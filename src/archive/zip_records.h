@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "archive/byte_reader.h"
+#include "gdi/byte_reader.h"
 
 struct libdeflate_decompressor;
 

@@ -3,8 +3,8 @@
 // the entry's layout, the raw path with the stored rows as they are.
 #include "bitmap/unzip_bitmap.h"
 
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
 #include "gdi/dib_section_565.h"
 #include "gdi/gdi_objects.h"
 

@@ -1,6 +1,6 @@
 #include "bitmap/unzip_bmp.h"
 
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_header.h"
 
 namespace zipgfx {
 

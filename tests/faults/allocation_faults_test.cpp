@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
 #include "bitmap/bmp_layouts.h"
 #include "bitmap/unzip_bmp.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
 #include "faults/allocation_faults.h"
 #include "support/archive_handle.h"
 #include "support/test_files.h"

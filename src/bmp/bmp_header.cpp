@@ -1,4 +1,4 @@
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_header.h"
 
 #include <algorithm>
 
@@ -54,54 +54,6 @@ class InfoFields {
   std::size_t end_;
 };
 
-// Every layout converted, by bit count and compression; a combination that is not
-// here has no conversion. The OS/2 1.x header has no compression field and only
-// the bit counts of its own rows.
-struct LayoutRow {
-  std::uint16_t bitCount;
-  std::uint32_t compression;
-  BmpLayout layout;
-  bool afterCoreHeader;
-};
-constexpr LayoutRow kLayouts[] = {
-    {1, kBiRgb, BmpLayout::kPalette1, true},
-    {2, kBiRgb, BmpLayout::kPalette2, false},
-    {4, kBiRgb, BmpLayout::kPalette4, true},
-    {8, kBiRgb, BmpLayout::kPalette8, true},
-    {4, kBiRle4, BmpLayout::kRle4, false},
-    {8, kBiRle8, BmpLayout::kRle8, false},
-    {16, kBiRgb, BmpLayout::kBitFields16, false},
-    {16, kBiBitFields, BmpLayout::kBitFields16, false},
-    {16, kBiAlphaBitFields, BmpLayout::kBitFields16, false},
-    {24, kBiRgb, BmpLayout::kPacked24, true},
-    {32, kBiRgb, BmpLayout::kBitFields32, false},
-    {32, kBiBitFields, BmpLayout::kBitFields32, false},
-    {32, kBiAlphaBitFields, BmpLayout::kBitFields32, false},
-};
-
-// Bit-field layouts whose masks have a faster conversion of their own.
-struct ExactMasks {
-  BmpLayout from;
-  std::uint32_t red, green, blue;
-  BmpLayout to;
-};
-constexpr ExactMasks kExactMasks[] = {
-    {BmpLayout::kBitFields16, kRedMask565, kGreenMask565, kBlueMask565, BmpLayout::kCopy565},
-    {BmpLayout::kBitFields16, kRedMask555, kGreenMask555, kBlueMask555, BmpLayout::kShift555},
-    {BmpLayout::kBitFields32, kRedMask888, kGreenMask888, kBlueMask888, BmpLayout::kRgb32},
-};
-
-bool IsMasked(std::uint32_t compression) {
-  return compression == kBiBitFields || compression == kBiAlphaBitFields;
-}
-
-const LayoutRow* FindLayout(std::uint16_t bitCount, std::uint32_t compression) {
-  for (const LayoutRow& row : kLayouts) {
-    if (row.bitCount == bitCount && row.compression == compression) return &row;
-  }
-  return nullptr;
-}
-
 // The masks of a bit-field layout (BI_RGB rows have fixed ones), then the faster
 // layout they may allow.
 void ChooseMasks(const ByteReader& entry, std::size_t masksAt, BmpHeader* header) {
@@ -118,24 +70,8 @@ void ChooseMasks(const ByteReader& entry, std::size_t masksAt, BmpHeader* header
     header->greenMask = kGreenMask888;
     header->blueMask = kBlueMask888;
   }
-  for (const ExactMasks& exact : kExactMasks) {
-    if (header->layout == exact.from && header->redMask == exact.red && header->greenMask == exact.green &&
-        header->blueMask == exact.blue) {
-      header->layout = exact.to;
-      return;
-    }
-  }
+  header->layout = LayoutOfExactMasks(header->layout, header->redMask, header->greenMask, header->blueMask);
 }
-
-bool IsRunLength(BmpLayout layout) { return layout == BmpLayout::kRle8 || layout == BmpLayout::kRle4; }
-
-bool IsSixteenBit(BmpLayout layout) {
-  return layout == BmpLayout::kCopy565 || layout == BmpLayout::kShift555 || layout == BmpLayout::kBitFields16;
-}
-
-// Layouts whose every stored row is read: all but the run-length streams (which end
-// where their codes say) and the layouts without a conversion.
-bool StoresRows(BmpLayout layout) { return !IsRunLength(layout) && layout != BmpLayout::kUnconverted; }
 
 // Even width, row count and the byte counts that follow from them, all in 32 bits.
 BmpCheck DeriveSizes(BmpHeader* header) {
@@ -341,21 +277,5 @@ BmpCheck ReadBmpHeader(const ByteReader& entry, BmpPath path, BmpHeader* header)
   const BmpCheck parsed = ParseBmpHeader(entry, header);
   return parsed != BmpCheck::kOk ? parsed : CheckBmpForPath(*header, path);
 }
-
-bool UsesColorTable(BmpLayout layout) {
-  switch (layout) {
-    case BmpLayout::kPalette1:
-    case BmpLayout::kPalette2:
-    case BmpLayout::kPalette4:
-    case BmpLayout::kPalette8:
-    case BmpLayout::kRle8:
-    case BmpLayout::kRle4:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsHandedOverRaw(BmpLayout layout) { return IsSixteenBit(layout) || layout == BmpLayout::kPacked24; }
 
 }  // namespace zipgfx

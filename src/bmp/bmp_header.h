@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "archive/byte_reader.h"
+#include "bmp/bmp_layouts.h"
+#include "gdi/byte_reader.h"
 #include "gdi/pixel565.h"
 
 namespace zipgfx {
@@ -44,38 +45,6 @@ constexpr std::uint32_t kBmpMaskedRowsOffset = 66;
 constexpr std::uint32_t kBmpMaskSize = 4;
 constexpr std::uint32_t kBmpCoreColorSize = 3;  // blue, green, red
 constexpr std::uint32_t kBmpColorSize = 4;      // blue, green, red, reserved
-
-constexpr std::uint32_t kBiRgb = 0;
-constexpr std::uint32_t kBiRle8 = 1;
-constexpr std::uint32_t kBiRle4 = 2;
-constexpr std::uint32_t kBiBitFields = 3;
-constexpr std::uint32_t kBiJpeg = 4;
-constexpr std::uint32_t kBiPng = 5;
-constexpr std::uint32_t kBiAlphaBitFields = 6;
-
-constexpr std::uint32_t kRedMask555 = 0x7C00;
-constexpr std::uint32_t kGreenMask555 = 0x03E0;
-constexpr std::uint32_t kBlueMask555 = 0x001F;
-constexpr std::uint32_t kRedMask888 = 0xFF0000;
-constexpr std::uint32_t kGreenMask888 = 0x00FF00;
-constexpr std::uint32_t kBlueMask888 = 0x0000FF;
-
-// How the stored rows become 5-6-5 pixels; chosen once per image.
-enum class BmpLayout : std::uint8_t {
-  kCopy565,      // 16-bit rows already 5-6-5: one block copy
-  kShift555,     // 16-bit BI_RGB rows (5-5-5)
-  kBitFields16,  // 16-bit rows with any other channel masks
-  kPacked24,     // 24-bit BI_RGB rows
-  kRgb32,        // 32-bit rows of blue, green, red and an unused byte
-  kBitFields32,  // 32-bit rows with any other channel masks
-  kPalette1,     // 1, 2, 4 or 8 bits a pixel, indices into the colour table
-  kPalette2,
-  kPalette4,
-  kPalette8,
-  kRle8,         // run-length encoded indices, 8 or 4 bits a pixel
-  kRle4,
-  kUnconverted,  // any other bit count or compression: nothing to convert
-};
 
 // Why an entry was refused; kOk when it was not.
 enum class BmpCheck : std::uint8_t {
@@ -155,11 +124,5 @@ BmpCheck CheckBmpForPath(const BmpHeader& header, BmpPath path);
 
 // ParseBmpHeader, then CheckBmpForPath.
 BmpCheck ReadBmpHeader(const ByteReader& entry, BmpPath path, BmpHeader* header);
-
-// True for layouts whose pixels come through a colour table.
-bool UsesColorTable(BmpLayout layout);
-
-// True for the layouts the raw path hands over: 16-bit rows, and 24-bit rows packed.
-bool IsHandedOverRaw(BmpLayout layout);
 
 }  // namespace zipgfx

@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
-#include "bitmap/converted_bmp.h"
+#include "bmp/bmp_channels.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_palette.h"
+#include "bmp/bmp_row_code.h"
+#include "bmp/bmp_rows.h"
+#include "bmp/bmp_run_lengths.h"
+#include "bmp/bmp_vector_rows.h"
+#include "bmp/converted_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

@@ -1,4 +1,4 @@
-#include "bitmap/converted_bmp.h"
+#include "bmp/converted_bmp.h"
 
 #include <gtest/gtest.h>
 

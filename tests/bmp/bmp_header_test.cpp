@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "bitmap/bmp_builder.h"
-#include "bitmap/bmp_header.h"
-#include "bitmap/converted_bmp.h"
 #include "bitmap/lying_bmps.h"
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_row_code.h"
+#include "bmp/converted_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

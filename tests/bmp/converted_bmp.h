@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_convert.h"
-#include "bitmap/bmp_header.h"
+#include "bmp/bmp_convert.h"
+#include "bmp/bmp_header.h"
 #include "support/test_files.h"
 
 namespace zipgfx_test {

@@ -1,0 +1,173 @@
+#include "bmp/bmp_run_lengths.h"
+
+#include <algorithm>
+
+#include "bmp/bmp_rows.h"
+#include "bmp/bmp_vector_rows.h"
+
+namespace zipgfx {
+namespace {
+
+// The escape codes of run-length streams: a first byte of 0, then what it means.
+// A second byte of 3 or more begins a literal of that many pixels, padded to 16 bits.
+constexpr std::uint8_t kRleEscape = 0;
+constexpr std::uint8_t kRleEndOfLine = 0;
+constexpr std::uint8_t kRleEndOfBitmap = 1;
+constexpr std::uint8_t kRleDelta = 2;
+
+// The pixels of RLE8 or RLE4 codes. A run of RLE4 alternates the two indices of its
+// byte, left one first; a literal holds two indices a byte.
+template <unsigned kBits>
+struct RunLengthPixels {
+  static void Run(const Palette565& palette, std::uint8_t value, Pixel565* out, std::size_t count) {
+    const Pixel565 pair[2] = {palette.colors[kBits == 8 ? value : value >> 4],
+                              palette.colors[kBits == 8 ? value : value & 0x0F]};
+    for (std::size_t i = 0; i < count; ++i) out[i] = pair[i & 1];
+  }
+  // The bytes a literal of count pixels takes, before its padding.
+  static std::size_t LiteralBytes(std::size_t count) { return kBits == 8 ? count : (count + 1) / 2; }
+  // The pixels that bytes of a literal hold.
+  static std::size_t PixelsIn(std::size_t bytes) { return kBits == 8 ? bytes : 2 * bytes; }
+  static void Literal(const Palette565& palette, const std::uint8_t* in, Pixel565* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = palette.colors[kBits == 8 ? in[i] : (i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
+    }
+  }
+};
+
+using ShortRunsRow = std::size_t (*)(const Pixel565*, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                     std::size_t*);
+
+// The decoder's state between codes: the next code's place in the stream, and the
+// row and column of the next pixel. Each step reads one code and consumes at least
+// two bytes, and no pixel is written twice (the column only grows within a row, the
+// row only grows), so that a stream of n bytes takes at most n / 2 steps. The pixels
+// the stream skips are cleared as the decoder moves past them, so that every pixel is
+// written once, in order (clearing the whole bitmap first would cost a second pass
+// over memory). Short RLE8 runs may go through the vector loop, which leaves up to 7
+// pixels after the column that the next code replaces or the next move clears.
+template <unsigned kBits>
+class RunLengthDecoder {
+ public:
+  RunLengthDecoder(const Palette565& palette, const ByteReader& stream, PixelSpan rows, std::size_t rowCount,
+                   std::uint32_t width, std::uint32_t evenWidth, ShortRunsRow shortRuns)
+      : palette_(palette),
+        stream_(stream),
+        rows_(rows),
+        rowCount_(rowCount),
+        width_(width),
+        evenWidth_(evenWidth),
+        shortRuns_(shortRuns) {}
+
+  void Decode() {
+    while (row_ < rowCount_ && Step()) {
+    }
+    MoveTo(rowCount_, 0);  // what follows the picture's end is black
+  }
+
+ private:
+  using Pixels = RunLengthPixels<kBits>;
+
+  Pixel565* RowStart() const { return rows_.data + row_ * evenWidth_; }
+  Pixel565* Next() const { return RowStart() + x_; }
+  std::size_t RoomInRow() const { return width_ - x_; }
+
+  // Clears the pixels from the next one up to (row, x), not included, and goes there.
+  // A row past the last one clears the rest of the picture.
+  void MoveTo(std::size_t row, std::size_t x) {
+    for (; row_ < std::min(row, rowCount_); ++row_, x_ = 0) std::fill(Next(), RowStart() + width_, Pixel565{0});
+    if (row_ >= rowCount_) return;
+    std::fill(Next(), RowStart() + x, Pixel565{0});
+    x_ = x;
+  }
+
+  // Reads and carries out one code; false when the picture ends here. The place in
+  // the stream never passes its end.
+  bool Step() {
+    if (shortRuns_ != nullptr) {
+      at_ += shortRuns_(palette_.colors, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
+    }
+    const std::uint8_t* code = stream_.At(at_, 2);
+    if (code == nullptr) return false;  // the stream ends without its end of bitmap
+    at_ += 2;
+    if (code[0] != kRleEscape) {
+      // A run past the row's end is cut there.
+      const std::size_t count = std::min<std::size_t>(code[0], RoomInRow());
+      Pixels::Run(palette_, code[1], Next(), count);
+      x_ += count;
+      return true;
+    }
+    switch (code[1]) {
+      case kRleEndOfLine:
+        MoveTo(row_ + 1, 0);
+        return true;
+      case kRleEndOfBitmap:
+        return false;
+      case kRleDelta: {
+        const std::uint8_t* move = stream_.At(at_, 2);
+        if (move == nullptr) return false;
+        at_ += 2;
+        // Past the last row, the picture ends.
+        MoveTo(row_ + move[1], std::min<std::size_t>(x_ + move[0], width_));
+        return true;
+      }
+      default:
+        return Literal(code[1]);
+    }
+  }
+
+  bool Literal(std::size_t count) {
+    const std::size_t bytes = Pixels::LiteralBytes(count);
+    const std::size_t present = std::min(bytes, stream_.Size() - at_);
+    // A literal cut short by the stream's end keeps the pixels it holds.
+    const std::size_t shown = std::min({count, Pixels::PixelsIn(present), RoomInRow()});
+    Pixels::Literal(palette_, stream_.Data() + at_, Next(), shown);
+    x_ += shown;
+    if (present < bytes) return false;
+    // The padding byte may be missing at the stream's end; the place stays inside it.
+    at_ = std::min(at_ + bytes + (bytes & 1), stream_.Size());
+    return true;
+  }
+
+  const Palette565& palette_;
+  const ByteReader& stream_;
+  PixelSpan rows_;
+  std::size_t rowCount_;
+  std::size_t width_;
+  std::size_t evenWidth_;
+  ShortRunsRow shortRuns_;
+  std::size_t at_ = 0;
+  std::size_t row_ = 0;
+  std::size_t x_ = 0;
+};
+
+}  // namespace
+
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination) {
+  return DecodeRunLengths(header, palette, source, destination, RowCodeOfProcessor());
+}
+
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination, RowCode code) {
+  const std::uint32_t width = header.width > 0 ? static_cast<std::uint32_t>(header.width) : 0;
+  if (width == 0 || header.evenWidth < width) return 0;
+  const std::size_t rows = std::min<std::size_t>(header.rowCount, destination.size / header.evenWidth);
+  const std::size_t pixels = rows * header.evenWidth;
+  const PixelSpan picture{destination.data, pixels};
+  code = std::min(code, RowCodeOfProcessor());
+  if (header.layout == BmpLayout::kRle8) {
+    const ShortRunsRow shortRuns = code >= RowCode::kAvx2   ? ExpandShortRle8RunsAvx2
+                                   : code >= RowCode::kSse2 ? ExpandShortRle8RunsSse2
+                                                            : nullptr;
+    RunLengthDecoder<8>(palette, source, picture, rows, width, header.evenWidth, shortRuns).Decode();
+  } else {
+    RunLengthDecoder<4>(palette, source, picture, rows, width, header.evenWidth, nullptr).Decode();
+  }
+  for (std::size_t row = 0; row < rows; ++row) {
+    RepeatLastColumn(picture.data + row * header.evenWidth, width, header.evenWidth);
+  }
+  return pixels;
+}
+
+}  // namespace zipgfx

@@ -1,0 +1,27 @@
+// The run-length streams of RLE8 and RLE4 entries, decoded into 5-6-5 rows by one
+// state machine, the reference that the vector loops for short runs are held to.
+#pragma once
+
+#include <cstddef>
+
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_palette.h"
+#include "bmp/bmp_row_code.h"
+#include "gdi/byte_reader.h"
+#include "gdi/pixel565.h"
+
+namespace zipgfx {
+
+// A run-length stream of 8-bit (RLE8) or 4-bit (RLE4) indices, decoded into the rows
+// that fit the destination, the first decoded row first. What the stream leaves out
+// (skipped by a delta, or after an early end of line or of the bitmap, or after the
+// end of the stream) is black; a run or literal past the row's end is cut there, and
+// a delta or end of line past the last row ends the picture. Reads no byte past the
+// source and allocates nothing; the work is bounded by the pixels and the stream's
+// bytes. The extra column of an odd width repeats the row's last pixel.
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination);
+std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
+                             PixelSpan destination, RowCode code);
+
+}  // namespace zipgfx
