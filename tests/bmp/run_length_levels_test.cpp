@@ -115,8 +115,8 @@ class StreamWriter {
   Bytes bytes_;
 };
 
-// The header of a picture of the stream: RLE8 for 8 bits, RLE4 for 4, or rows of
-// indices when compression is 0.
+// The checked header of a file of width x height pixels holding rows: rows of
+// indices (compression 0) or a run-length stream.
 BmpHeader HeaderOf(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression,
                    const Bytes& rows) {
   BmpSpec spec;
@@ -129,6 +129,11 @@ BmpHeader HeaderOf(std::int32_t width, std::int32_t height, std::uint16_t bitCou
   BmpHeader header;
   EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
   return header;
+}
+
+// The checked header of a run-length picture: RLE8 of 8-bit indices, RLE4 of 4-bit.
+BmpHeader RunLengthHeader(std::int32_t width, std::int32_t height, unsigned bits, const Bytes& stream) {
+  return HeaderOf(width, height, static_cast<std::uint16_t>(bits), bits == 8 ? 1 : 2, stream);
 }
 
 struct Decoded {
@@ -289,8 +294,7 @@ TEST(RunLengthLevels, RunsAndLiteralsOfEveryLengthAtEveryStartColumn) {
     for (bool literal : {false, true}) {
       for (std::size_t length = literal ? 3 : 1; length <= 255; ++length) {
         const ColumnPicture picture = MakeColumnPicture(bits, literal, length, kWidth, length * 4 + bits + literal);
-        const BmpHeader header = HeaderOf(kWidth, kWidth, static_cast<std::uint16_t>(bits), bits == 8 ? 1 : 2,
-                                          picture.stream);
+        const BmpHeader header = RunLengthHeader(kWidth, kWidth, bits, picture.stream);
         const std::string name = std::string(bits == 8 ? "RLE8 " : "RLE4 ") + (literal ? "literal" : "run") +
                                  " of " + std::to_string(length);
         const Decoded reference =
@@ -353,7 +357,7 @@ TEST(RunLengthLevels, StreamsCutAtEveryByte) {
         for (int trial = 0; trial < 3; ++trial) {
           Random random(seed++);
           const Bytes stream = MakeMixedStream(bits, 24, static_cast<std::size_t>(width), &random);
-          const BmpHeader header = HeaderOf(width, 5, static_cast<std::uint16_t>(bits), bits == 8 ? 1 : 2, stream);
+          const BmpHeader header = RunLengthHeader(width, 5, bits, stream);
           for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
             const std::string name = std::string(bits == 8 ? "RLE8" : "RLE4") + " width " + std::to_string(width) +
                                      ", stream " + std::to_string(seed) + " cut to " + std::to_string(cut) +
@@ -380,7 +384,7 @@ TEST(RunLengthLevels, WidthsAroundEachVectorWidth) {
         for (int trial = 0; trial < 8; ++trial) {
           Random random(seed++);
           const Bytes stream = MakeMixedStream(bits, 160, static_cast<std::size_t>(width), &random);
-          const BmpHeader header = HeaderOf(width, 24, static_cast<std::uint16_t>(bits), bits == 8 ? 1 : 2, stream);
+          const BmpHeader header = RunLengthHeader(width, 24, bits, stream);
           ExpectLevelsAgree(header, palette, stream.data(), stream.size(),
                             format + " width " + std::to_string(width) + ", trial " + std::to_string(trial));
         }
