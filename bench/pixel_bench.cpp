@@ -9,6 +9,7 @@
 
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
+#include "bmp/bmp_palette.h"
 #include "bmp_pictures.h"
 #include "gdi/byte_reader.h"
 #include "gradient/diagonal_rows.h"
@@ -43,8 +44,8 @@ bool IsRunLength(const BmpLayoutSpec& spec) { return spec.compression == 1 || sp
 
 // A bottom-up BMP of side x side pixels: a photograph-like field of gradients and
 // noise, so that no layout sees runs of one value (the indexed ones see a quantized
-// photograph, or a skin's screen).
-Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
+// photograph, or a skin's screen, whose indices go to picture when it is given).
+Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side, std::vector<std::uint8_t>* picture = nullptr) {
   const std::uint32_t rowSize = (side * spec.bitCount + 31) / 32 * 4;
   const bool masked = spec.compression == 3;
   const std::uint32_t colors = IsIndexed(spec) ? 1u << spec.bitCount : 0;
@@ -52,8 +53,10 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
   Random random(side + spec.bitCount);
   Bytes pixels;
   if (IsIndexed(spec)) {
-    const std::vector<std::uint8_t> indices =
+    std::vector<std::uint8_t> indices =
         spec.picture == Picture::kUi ? UiIndices(side, spec.bitCount) : PhotoIndices(side, &random);
+    for (std::uint8_t& index : indices) index = static_cast<std::uint8_t>(index & (colors - 1));
+    if (picture != nullptr) *picture = indices;
     for (std::uint32_t y = 0; y < side; ++y) {
       const std::uint8_t* row = indices.data() + std::size_t{y} * side;
       if (IsRunLength(spec)) {
@@ -143,7 +146,8 @@ const BmpLayoutSpec kBmpLayouts[] = {
 };
 
 void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
-  const Bytes bmp = MakeBmp(spec, kImageSide);
+  std::vector<std::uint8_t> picture;
+  const Bytes bmp = MakeBmp(spec, kImageSide, &picture);
   const zipgfx::ByteReader entry(bmp.data(), bmp.size());
   zipgfx::BmpHeader header;
   if (zipgfx::ReadBmpHeader(entry, zipgfx::BmpPath::kConverted, &header) != zipgfx::BmpCheck::kOk) {
@@ -158,6 +162,11 @@ void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
     benchmark::ClobberMemory();
   }
   if (written != std::size_t{kImageSide} * kImageSide) state.SkipWithError("not every pixel was converted");
+  // The indexed layouts give the picture's colours (the first stored row on top).
+  const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, entry);
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (bitmap[i] != palette.colors[picture[i]]) return state.SkipWithError("a pixel is not the picture's");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (bmp.size() - header.pixelOffset)));
 }
 
