@@ -13,7 +13,7 @@
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
   rows, 1-, 2-, 4- and 8-bit palettes (short tables too), RLE8 and RLE4 streams with
-  every escape, 32-bit rows and bit fields, alpha bit fields, OS/2 1.x and 2.x
+  every escape (and on rows wider than the widest vector), 32-bit rows and bit fields, alpha bit fields, OS/2 1.x and 2.x
   headers, long info headers with bfOffBits, biSizeImage set;
 - crc32: data lengths around the folding's 16- and 64-byte steps, from every chunk
   shape, in the target's input layout;
@@ -234,6 +234,27 @@ RLE8 = bytes([3, 1, 0, 3, 0, 2, 1, 0, 0, 0, 2, 3, 0, 2, 1, 1, 2, 2, 0, 1])
 RLE4 = bytes([5, 0x12, 0, 5, 0x01, 0x23, 0x30, 0, 0, 0, 0, 2, 2, 1, 3, 0x33, 0, 1])
 
 
+def wide_run_lengths(bits):
+    """A stream for a picture 67 pixels wide (more than the widest vector) and 4 high:
+    runs of 1 to 40 pixels that fill a row, literals of 33 and 64 pixels, a run past
+    the row's end, a delta, and a run of 255 that the row's end cuts."""
+    def run(count, index):
+        return bytes([count, index if bits == 8 else index * 0x11])
+
+    def literal(indices):
+        if bits == 8:
+            data = bytes(indices)
+        else:
+            padded = list(indices) + [0] * (len(indices) % 2)
+            data = bytes(padded[i] << 4 | padded[i + 1] for i in range(0, len(padded), 2))
+        return bytes([0, len(indices)]) + data + bytes(len(data) % 2)
+    end_of_line = bytes([0, 0])
+    return (run(1, 1) + run(9, 2) + run(17, 3) + run(40, 1) + end_of_line +
+            literal([i % 16 for i in range(33)]) + run(40, 2) + end_of_line +
+            bytes([0, 2, 5, 0]) + run(255, 3) + end_of_line +
+            literal([(7 * i) % 16 for i in range(64)]) + run(3, 1) + bytes([0, 1]))
+
+
 def bmp_seeds():
     folder = os.path.join(CORPUS, "bmp")
     os.makedirs(folder, exist_ok=True)
@@ -261,6 +282,8 @@ def bmp_seeds():
         "pal8_top_down": bmp(3, -2, 8, fill=0x01, colors=RGB),
         "rle8_escapes": bmp(5, 4, 8, 1, colors=RGB, clr_used=4, rows=RLE8),
         "rle4_escapes": bmp(7, 3, 4, 2, colors=RGB, clr_used=4, rows=RLE4),
+        "rle8_wide": bmp(67, 4, 8, 1, colors=GRAYS, clr_used=16, rows=wide_run_lengths(8)),
+        "rle4_wide": bmp(67, 4, 4, 2, colors=GRAYS, clr_used=16, rows=wide_run_lengths(4)),
         "rgb32_3x2": bmp(3, 2, 32, fill=0x99),
         "fields32_10_10_10": bmp(3, 2, 32, 3, (0x3FF00000, 0x000FFC00, 0x000003FF), fill=0xE7),
         "alpha_fields32": bmp(2, 2, 32, 6, (0xFF, 0xFF00, 0xFF0000, 0xFF000000)),
