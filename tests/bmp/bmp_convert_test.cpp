@@ -390,6 +390,60 @@ TEST(BmpConvert, ConvertersWriteNothingOfRowsShorterThanTheirPixels) {
   }
 }
 
+// A literal of every length, RLE8 and RLE4, then a run of one pixel: a literal is
+// padded to whole 16-bit words by its bytes (for RLE4, the literals of 2 or 3 pixels
+// mod 4 take an even number of bytes and have no padding byte), so the run after it
+// is read where it lies, at every level.
+TEST(BmpConvert, EveryLiteralLengthIsPaddedToWholeWordsOfItsBytes) {
+  std::vector<Bgr> colors;
+  for (int i = 0; i < 16; ++i) {
+    colors.push_back({static_cast<std::uint8_t>(16 * i), 0x80, static_cast<std::uint8_t>(255 - 8 * i)});
+  }
+  for (std::uint16_t bits : {8, 4}) {
+    for (std::uint32_t count = 3; count <= 255; ++count) {
+      BmpSpec spec;
+      spec.width = static_cast<std::int32_t>(count + 1);
+      spec.bitCount = bits;
+      spec.compression = bits == 8 ? 1 : 2;
+      spec.colors = ColorTable(colors);
+      spec.clrUsed = 16;
+      std::vector<Pixel565> expected;
+      Bytes stream = {0x00, static_cast<std::uint8_t>(count)};
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t index = static_cast<std::uint8_t>(i % 15);  // the run's colour, 15, is not among them
+        expected.push_back(Pack(colors[index]));
+        if (bits == 8) {
+          stream.push_back(index);
+        } else if (i % 2 == 0) {
+          stream.push_back(static_cast<std::uint8_t>(index << 4));
+        } else {
+          stream.back() = static_cast<std::uint8_t>(stream.back() | index);
+        }
+      }
+      if (stream.size() % 2 != 0) stream.push_back(0x00);
+      expected.push_back(Pack(colors[15]));
+      if (expected.size() % 2 != 0) expected.push_back(expected.back());
+      // A run of one pixel of index 15, and the end of the bitmap.
+      AppendBytes(&stream, {0x01, static_cast<std::uint8_t>(bits == 8 ? 0x0F : 0xFF), 0x00, 0x01});
+      spec.rows = stream;
+      const Bytes file = MakeBmp(spec);
+      BmpHeader header;
+      ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
+      const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, ReaderOf(file));
+      for (int level = 0; level <= static_cast<int>(zipgfx::RowCodeOfProcessor()); ++level) {
+        const RowCode code = static_cast<RowCode>(level);
+        std::vector<Pixel565> pixels(header.resultSize / 2, kGuard);
+        zipgfx::DecodeRunLengths(header, palette, zipgfx::PixelRowsOf(header, ReaderOf(file)),
+                                 PixelSpan{pixels.data(), pixels.size()}, code);
+        const std::string name = "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " +
+                                 zipgfx::DescribeRowCode(code);
+        ExpectPixels(pixels, expected, header.evenWidth, name);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
 // Every truncation of the tool files, and every header byte (and every byte of a
 // run-length stream) set to a few extreme values: whatever is accepted converts inside
 // its buffers (the sanitizers and the guard words watch), whatever is refused is
