@@ -106,13 +106,13 @@ std::uint32_t DeclaredColors(const BmpHeader& header, std::uint32_t clrUsed) {
 
 // The layout from the table, with its masks; the refusals of a known bit count's
 // unknown compression and of top-down run lengths.
-BmpCheck ChooseLayout(const ByteReader& entry, InfoKind kind, std::size_t masksAt, BmpHeader* header) {
+BmpCheck ChooseLayout(const ByteReader& entry, std::size_t masksAt, BmpHeader* header) {
   const LayoutRow* row = FindLayout(header->bitCount, header->compression);
   if (row == nullptr) {
     // 16-bit rows were always converted, so an unknown compression of them is a
     // fault of the header; other combinations are simply not converted.
     if (header->bitCount == 16) return BmpCheck::kBadCompression;
-  } else if (kind != InfoKind::kCore || row->afterCoreHeader) {
+  } else {
     header->layout = row->layout;
   }
   if (header->layout == BmpLayout::kBitFields16 || header->layout == BmpLayout::kBitFields32) {
@@ -230,7 +230,7 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
 
   const BmpCheck sizes = DeriveSizes(header);
   if (sizes != BmpCheck::kOk) return sizes;
-  const BmpCheck layout = ChooseLayout(entry, kind, masksAt, header);
+  const BmpCheck layout = ChooseLayout(entry, masksAt, header);
   if (layout != BmpCheck::kOk) return layout;
 
   if (kind == InfoKind::kLong) {

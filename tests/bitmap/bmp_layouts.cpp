@@ -158,6 +158,23 @@ std::vector<LayoutBmp> LayoutBmps() {
     spec.infoSize = 12;
     spec.colors = ColorTable({kBlack, kWhite}, true);
     cases.push_back(Built("OS/2 1.x header, 1-bit", spec, {K, W, W, W, W, K, K, K}));
+    // Its rows are BI_RGB rows of any bit count: 2-bit indices, 16-bit rows of 5-5-5
+    // and 32-bit rows of blue, green, red and an unused byte as well.
+    BmpSpec twoBit = Indexed(3, 1, 2, {}, {{3, 0, 2}});
+    twoBit.infoSize = 12;
+    twoBit.colors = ColorTable({kRed, kGreen, kBlue, kWhite}, true);
+    cases.push_back(Built("OS/2 1.x header, 2-bit", twoBit, {W, R, B, B}));
+    BmpSpec sixteen;
+    sixteen.width = 2;
+    sixteen.infoSize = 12;
+    sixteen.rows = Rows16({{0x7C00, 0x03FF}});
+    cases.push_back(Built("OS/2 1.x header, 16-bit", sixteen, {R, 0x07DF}, {0x7C00, 0x03FF}));
+    BmpSpec thirtyTwo;
+    thirtyTwo.width = 2;
+    thirtyTwo.bitCount = 32;
+    thirtyTwo.infoSize = 12;
+    thirtyTwo.rows = Rows32({{0x80FF0000, 0x0000FF00}});
+    cases.push_back(Built("OS/2 1.x header, 32-bit", thirtyTwo, {R, G}));
   }
   // 2-bit rows: four pixels a byte, the leftmost in the top two bits.
   cases.push_back(Built("2-bit indices",
@@ -384,9 +401,6 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     Bytes cut = MakeBmp(core);
     cut.resize(25);
     refused("OS/2 1.x header cut short", cut, "shorter than its headers");
-    core.bitCount = 16;
-    core.rows = Rows16({{0x7FFF, 0x7FFF}});
-    refused("OS/2 1.x header with 16-bit rows", MakeBmp(core), "a layout the converted path does not convert");
     BmpSpec os2 = Indexed(2, 1, 8, {kRed}, {{0, 0}});
     os2.infoSize = 32;
     Bytes shortCut = MakeBmp(os2);
