@@ -306,6 +306,17 @@ std::vector<LayoutBmp> LayoutBmps() {
     cases.push_back(Built("OS/2 2.x 64-byte header, 4-bit", longer, {G, R, G, G}));
   }
   {
+    // No header has 0 bytes: the 40-byte one is read, and its rows follow it, as this
+    // library read files before it read biSize and bfOffBits.
+    BmpSpec spec;
+    spec.width = 2;
+    spec.infoSize = 0;
+    spec.rows = Rows16({{0x7C00, 0x001F}});
+    LayoutBmp built = Built("16-bit, biSize 0 and bfOffBits 0", spec, {R, B}, {0x7C00, B});
+    Patch32(&built.entry, kOffBitsAt, 0);
+    cases.push_back(built);
+  }
+  {
     // A colour table between a 40-byte header and 16- or 24-bit rows: bfOffBits says
     // where the rows are.
     BmpSpec spec;
