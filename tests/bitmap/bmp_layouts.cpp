@@ -118,6 +118,16 @@ BmpSpec Masked32(std::int32_t width, std::array<std::uint32_t, 3> masks, std::ui
   return spec;
 }
 
+// One row of 16-bit values under masks.
+BmpSpec Masked16(std::array<std::uint32_t, 3> masks, std::uint32_t compression, const Words& values) {
+  BmpSpec spec;
+  spec.width = static_cast<std::int32_t>(values.size());
+  spec.compression = compression;
+  spec.masks = masks;
+  spec.rows = Rows16({values});
+  return spec;
+}
+
 LayoutBmp Built(const std::string& name, const BmpSpec& spec, const Words& pixels, const Words& raw = {}) {
   return {name, MakeBmp(spec), spec.width, spec.height, pixels, raw};
 }
@@ -258,32 +268,20 @@ std::vector<LayoutBmp> LayoutBmps() {
     BmpSpec spec = Masked32(2, {0x000000FF, 0x0000FF00, 0x00FF0000}, 6, {0x80FF0000, 0x7F000080});
     spec.alphaMask = 0xFF000000;
     cases.push_back(Built("32-bit alpha bit fields", spec, {B, 0x8000}));
-    BmpSpec sixteen;
-    sixteen.width = 2;
-    sixteen.compression = 6;
-    sixteen.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
+    BmpSpec sixteen = Masked16({0x0F00, 0x00F0, 0x000F}, 6, {0xFFFF, 0x0800});
     sixteen.alphaMask = 0xF000;
-    sixteen.rows = Rows16({{0xFFFF, 0x0800}});
     cases.push_back(Built("16-bit alpha bit fields 4-4-4-4", sixteen, {0xF79E, 0x8000}, {0xFFFF, 0x0800}));
   }
   {
     // A 52-byte header holds the three masks and no alpha mask, whatever the
     // compression: the rows follow it at 66.
-    BmpSpec v2;
-    v2.width = 2;
-    v2.compression = 6;
+    BmpSpec v2 = Masked16({0xF800, 0x07E0, 0x001F}, 6, {0xF800, 0x001F});
     v2.infoSize = 52;
-    v2.masks = std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F};
-    v2.rows = Rows16({{0xF800, 0x001F}});
     cases.push_back(Built("16-bit alpha bit fields after a 52-byte header", v2, {R, B}, {R, B}));
     // The masks follow a short OS/2 2.x header: at 34 after a 20-byte one, in an entry
     // of 50 bytes.
-    BmpSpec os2;
-    os2.width = 2;
-    os2.compression = 3;
+    BmpSpec os2 = Masked16({0x0F00, 0x00F0, 0x000F}, 3, {0x0FFF, 0x0800});
     os2.infoSize = 20;
-    os2.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
-    os2.rows = Rows16({{0x0FFF, 0x0800}});
     cases.push_back(
         Built("16-bit bit fields after a 20-byte OS/2 2.x header", os2, {0xF79E, 0x8000}, {0x0FFF, 0x0800}));
   }
