@@ -39,8 +39,10 @@ bench: bench-native bench-wine
 	@{ cat $(BENCH_RUN_DIR)/RESULTS.md; \
 	  echo; echo "## Under wine"; echo; \
 	  echo "The GDI-facing exports, timed by \`bench/wine_timing.cpp\` (median of 7 runs of at least"; \
-	  echo "100 ms each, wall-clock time) against the platform's own calls. Wine's gdi32 and msimg32"; \
-	  echo "are an independent implementation of them, so these figures are for comparison only."; \
+	  echo "100 ms each, wall-clock time) against the platform's own calls, and the archive exports"; \
+	  echo "against what they stand on (medians of single calls in pairs of a random order). Wine's"; \
+	  echo "gdi32 and msimg32 are an independent implementation of them, so these figures are for"; \
+	  echo "comparison only."; \
 	  for arch in win32 win64; do echo; echo "### $$arch"; echo; cat build/bench-$$arch/wine_timing.md; done; \
 	} > bench/RESULTS.md
 	@echo "bench/RESULTS.md written"

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "archive_bench.h"
+#include "bmp/bmp_row_code.h"
 #include "pixel_bench.h"
 #include "workloads.h"
 
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
   utsname system{};
   uname(&system);
   benchmark::AddCustomContext("cpu_model", FirstLineWith("/proc/cpuinfo", "model name"));
+  benchmark::AddCustomContext("cpu_signature", "family " + FirstLineWith("/proc/cpuinfo", "cpu family") + ", model " +
+                                                   FirstLineWith("/proc/cpuinfo", "model\t") + ", stepping " +
+                                                   FirstLineWith("/proc/cpuinfo", "stepping"));
+  // The best vector level of the BMP rows on this processor, which every bmp/ figure ran.
+  benchmark::AddCustomContext("row_code", zipgfx::DescribeRowCode(zipgfx::RowCodeOfProcessor()));
   benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
   benchmark::AddCustomContext("kernel", std::string(system.sysname) + " " + system.release);
   benchmark::AddCustomContext("compiler", "GCC " __VERSION__);

@@ -9,6 +9,8 @@
 
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
+#include "bmp/bmp_palette.h"
+#include "bmp_pictures.h"
 #include "gdi/byte_reader.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_types.h"
@@ -26,68 +28,24 @@ using zipgfx_test::Append32;
 constexpr std::uint32_t kImageSide = 2048;
 constexpr int kAreaWidth = 1024, kAreaHeight = 768;
 
+enum class Picture { kPhoto, kUi };
+
 struct BmpLayoutSpec {
   const char* name;
   std::uint16_t bitCount;
-  std::uint32_t compression;  // 0 BI_RGB, 1 BI_RLE8, 3 BI_BITFIELDS
+  std::uint32_t compression;  // 0 BI_RGB, 1 BI_RLE8, 2 BI_RLE4, 3 BI_BITFIELDS
   std::uint32_t masks[3];
+  Picture picture = Picture::kPhoto;  // of the indexed layouts
+  RunStyle style = RunStyle::kRunsOnly;
 };
 
 bool IsIndexed(const BmpLayoutSpec& spec) { return spec.bitCount <= 8; }
-
-// A photograph quantized to 256 colours, as colour indices: where the picture is
-// smooth a pixel repeats its left neighbour (a third of the time, so that a run is 1.5
-// pixels long on average and three runs in four are single pixels, as in ImageMagick's
-// RLE8 of a photograph), elsewhere its index follows gradients and noise.
-std::vector<std::uint8_t> PhotoIndices(std::uint32_t side, Random* random) {
-  std::vector<std::uint8_t> indices(std::size_t{side} * side);
-  for (std::uint32_t y = 0; y < side; ++y) {
-    for (std::uint32_t x = 0; x < side; ++x) {
-      std::uint8_t& index = indices[std::size_t{y} * side + x];
-      if (x > 0 && random->Below(3) == 0) {
-        index = indices[std::size_t{y} * side + x - 1];
-      } else {
-        index = static_cast<std::uint8_t>((x * 7 / side) << 5 | (y * 7 / side) << 2 | random->Below(4)) ^
-                static_cast<std::uint8_t>(random->Below(16));
-      }
-    }
-  }
-  return indices;
-}
-
-// One row of indices, bitCount bits each (the leftmost pixel in the high bits).
-void AppendIndexRow(const std::uint8_t* indices, std::uint32_t width, std::uint16_t bitCount, Bytes* out) {
-  unsigned used = 8;
-  for (std::uint32_t x = 0; x < width; ++x) {
-    if (used == 8) {
-      out->push_back(0);
-      used = 0;
-    }
-    used += bitCount;
-    out->back() = static_cast<std::uint8_t>(out->back() | (indices[x] & ((1u << bitCount) - 1)) << (8 - used));
-  }
-}
-
-// A row of 8-bit indices as ImageMagick's RLE8 writer stores it: runs only (at most
-// 255 long), the row's padding bytes included as a run of zeros, then an end of line.
-void AppendRle8Row(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize, Bytes* out) {
-  std::vector<std::uint8_t> row(indices, indices + width);
-  row.resize(rowSize, 0);
-  for (std::size_t x = 0; x < row.size();) {
-    std::size_t run = 1;
-    while (x + run < row.size() && run < 255 && row[x + run] == row[x]) ++run;
-    out->push_back(static_cast<std::uint8_t>(run));
-    out->push_back(row[x]);
-    x += run;
-  }
-  out->push_back(0);
-  out->push_back(0);
-}
+bool IsRunLength(const BmpLayoutSpec& spec) { return spec.compression == 1 || spec.compression == 2; }
 
 // A bottom-up BMP of side x side pixels: a photograph-like field of gradients and
-// noise, so that no layout sees runs of one value (the run-length one sees the runs
-// of a quantized photograph).
-Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
+// noise, so that no layout sees runs of one value (the indexed ones see a quantized
+// photograph, or a skin's screen, whose indices go to picture when it is given).
+Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side, std::vector<std::uint8_t>* picture = nullptr) {
   const std::uint32_t rowSize = (side * spec.bitCount + 31) / 32 * 4;
   const bool masked = spec.compression == 3;
   const std::uint32_t colors = IsIndexed(spec) ? 1u << spec.bitCount : 0;
@@ -95,18 +53,21 @@ Bytes MakeBmp(const BmpLayoutSpec& spec, std::uint32_t side) {
   Random random(side + spec.bitCount);
   Bytes pixels;
   if (IsIndexed(spec)) {
-    const std::vector<std::uint8_t> indices = PhotoIndices(side, &random);
+    std::vector<std::uint8_t> indices =
+        spec.picture == Picture::kUi ? UiIndices(side, spec.bitCount) : PhotoIndices(side, &random);
+    for (std::uint8_t& index : indices) index = static_cast<std::uint8_t>(index & (colors - 1));
+    if (picture != nullptr) *picture = indices;
     for (std::uint32_t y = 0; y < side; ++y) {
       const std::uint8_t* row = indices.data() + std::size_t{y} * side;
-      if (spec.compression == 1) {
-        AppendRle8Row(row, side, rowSize, &pixels);
+      if (IsRunLength(spec)) {
+        AppendRunLengthRow(row, side, rowSize, spec.bitCount, spec.style, &pixels);
       } else {
         const std::size_t rowStart = pixels.size();
         AppendIndexRow(row, side, spec.bitCount, &pixels);
         while (pixels.size() - rowStart < rowSize) pixels.push_back(0);
       }
     }
-    if (spec.compression == 1) {
+    if (IsRunLength(spec)) {
       pixels.push_back(0);
       pixels.push_back(1);
     }
@@ -179,10 +140,14 @@ const BmpLayoutSpec kBmpLayouts[] = {
     {"pal4", 4, 0, {0, 0, 0}},
     {"pal1", 1, 0, {0, 0, 0}},
     {"rle8", 8, 1, {0, 0, 0}},
+    {"rle8_literals", 8, 1, {0, 0, 0}, Picture::kPhoto, RunStyle::kRunsAndLiterals},
+    {"rle8_ui", 8, 1, {0, 0, 0}, Picture::kUi},
+    {"rle4_ui", 4, 2, {0, 0, 0}, Picture::kUi},
 };
 
 void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
-  const Bytes bmp = MakeBmp(spec, kImageSide);
+  std::vector<std::uint8_t> picture;
+  const Bytes bmp = MakeBmp(spec, kImageSide, &picture);
   const zipgfx::ByteReader entry(bmp.data(), bmp.size());
   zipgfx::BmpHeader header;
   if (zipgfx::ReadBmpHeader(entry, zipgfx::BmpPath::kConverted, &header) != zipgfx::BmpCheck::kOk) {
@@ -197,6 +162,11 @@ void ConvertBmp(benchmark::State& state, const BmpLayoutSpec& spec) {
     benchmark::ClobberMemory();
   }
   if (written != std::size_t{kImageSide} * kImageSide) state.SkipWithError("not every pixel was converted");
+  // The indexed layouts give the picture's colours (the first stored row on top).
+  const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, entry);
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (bitmap[i] != palette.colors[picture[i]]) return state.SkipWithError("a pixel is not the picture's");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (bmp.size() - header.pixelOffset)));
 }
 

@@ -1,18 +1,22 @@
 // Timing of the GDI-facing exports under wine, the same code for win32 and win64:
 // GradientFillRect for every type on 1024 x 768 against the platform's GradientFill
 // painting the same area (triangle mode for the diagonals), and the drawing exports
-// on a 512 x 512 bitmap against the blit each of them makes; and the owners of
-// zipgfx.hpp against the exports they call. Prints a Markdown table. Wine's gdi32
-// is not Windows' own, so these figures are for comparison only.
+// on a 512 x 512 bitmap against the blit each of them makes; the owners of
+// zipgfx.hpp against the exports they call; and UnzipFile of a 64 MiB deflated entry
+// against this build's zlib inflating it in one call. Prints a Markdown table. Wine's
+// gdi32 is not Windows' own, so these figures are for comparison only.
 #include <windows.h>
 #include <zipgfx.h>
 #include <zipgfx.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,6 +30,7 @@ using zipgfx_test::Bytes;
 
 constexpr int kRepetitions = 7;
 constexpr int kAreaWidth = 1024, kAreaHeight = 768, kImageSide = 512;
+constexpr std::size_t kLargeEntrySize = std::size_t{64} << 20;
 
 double Seconds() {
   static LARGE_INTEGER frequency = [] {
@@ -174,6 +179,15 @@ void PlatformGradient(HDC dc, int type, COLORREF c1, COLORREF c2) {
   }
 }
 
+bool WriteFileBytes(const wchar_t* path, const Bytes& bytes) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
 // A 512 x 512 5-6-5 BMP with a key-coloured frame, stored in a one-entry archive.
 bool WriteImageArchive(const wchar_t* path) {
   Bytes bmp = {'B', 'M'};
@@ -198,13 +212,23 @@ bool WriteImageArchive(const wchar_t* path) {
       Append16(&bmp, frame ? 0xF81F : static_cast<unsigned>((x / 16) << 11 | (y / 8) << 5 | ((x + y) / 32)));
     }
   }
-  const Bytes zip = zipgfx_test::ZipBuilder().Add("image.bmp", bmp).Build();
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, zip.data(), static_cast<DWORD>(zip.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == zip.size();
+  return WriteFileBytes(path, zipgfx_test::ZipBuilder().Add("image.bmp", bmp).Build());
+}
+
+// zlib's inflate of a whole raw deflate stream in one call into a fresh buffer, then
+// its crc32: what a reader built on this zlib does at best.
+bool ZlibOneShot(const Bytes& stream, std::uint32_t size, std::uint32_t crc) {
+  // Allocated, not touched: first-touch faults as for UnzipFile's buffer.
+  const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[size]);
+  z_stream inflater{};
+  if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK) return false;
+  inflater.next_in = const_cast<Bytef*>(stream.data());
+  inflater.avail_in = static_cast<uInt>(stream.size());
+  inflater.next_out = out.get();
+  inflater.avail_out = size;
+  const int result = inflate(&inflater, Z_FINISH);
+  inflateEnd(&inflater);
+  return result == Z_STREAM_END && crc32(0, out.get(), size) == crc;
 }
 
 void PrintRow(const std::string& measured, double subject, const std::string& against, double baseline) {
@@ -257,6 +281,30 @@ int main() {
   CloseZipFile(archive);
   DeleteFileW(path);
 
+  // A 64 MiB deflated entry: UnzipFile against zlib's one call over the same stream.
+  double unzipped = 0, inflated = 0;
+  {
+    const Bytes text = zipgfx_test::MakeText(kLargeEntrySize, 64);
+    const std::uint32_t crc = zipgfx_test::Crc32Of(text);
+    zipgfx_test::ZipEntrySpec entry = zipgfx_test::Entry("large.txt", text, 8);
+    const Bytes stream = zipgfx_test::DeflateRaw(text);
+    entry.payload = stream;
+    if (!WriteFileBytes(path, zipgfx_test::ZipBuilder().Add(entry).Build())) return 1;
+    HZIPARCHIVE large = OpenZipFile(path);
+    bool ok = large != nullptr;
+    std::tie(unzipped, inflated) = PairedMedianTimes(
+        [&] {
+          DWORD size = 0;
+          BYTE* bytes = UnzipFile(large, L"large.txt", &size);
+          ok = ok && bytes != nullptr && size == kLargeEntrySize;
+          CloseFile(bytes);
+        },
+        [&] { ok = ZlibOneShot(stream, static_cast<std::uint32_t>(kLargeEntrySize), crc) && ok; });
+    CloseZipFile(large);
+    DeleteFileW(path);
+    if (!ok) return 1;
+  }
+
   // The exports first: a bitmap selected into another context could not be drawn.
   const double copy = MedianTime([&] { DrawImage(image, target.dc, 0, 0, kImageSide, kImageSide); });
   const double scaled = MedianTime([&] { DrawImage(image, target.dc, 0, 0, 768, 768); });
@@ -278,6 +326,8 @@ int main() {
            bare);
   PrintRow("`zipgfx::LoadBitmapEntry` (zipgfx.hpp) of the 512 x 512 BMP", ownedBitmap,
            "`UnzipBitmap` and `CloseBitmap`", bareBitmap);
+  PrintRow("`UnzipFile` and `CloseFile` of a 64 MiB deflated entry (text)", unzipped,
+           "zlib " ZLIB_VERSION ": `inflate` in one call, `crc32`", inflated);
   CloseBitmap(image);
   return 0;
 }

@@ -51,8 +51,10 @@ struct Comparison {
 // The ratios that matter, in the order of the table. Rows whose benchmarks did not run
 // are left out.
 const Comparison kComparisons[] = {
-    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/zlib_one_shot", Goal::kAtMost, 1.05,
+    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/zlib_one_shot", Goal::kAtMost, 0.60,
      "against the zlib limit"},
+    {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/libdeflate", Goal::kAtMost, 1.25,
+     "against libdeflate's own one call and crc32, which it inflates with"},
     {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/minizip", Goal::kBelow, 1.0, "ahead of minizip"},
     {"64 MiB deflated entry", "deflated/zipgfx_UnzipFile", "deflated/libzip", Goal::kBelow, 1.0, "ahead of libzip"},
     {"64 MiB deflated entry", "deflated/minizip", "deflated/zlib_one_shot", Goal::kNone, 0, ""},
@@ -91,7 +93,7 @@ const Comparison kComparisons[] = {
     {"2048 x 2048 BMP", "bmp/convert_555", "bmp/memcpy_555", Goal::kAtMost, 2.0, "5-5-5 to 5-6-5"},
     {"2048 x 2048 BMP", "bmp/convert_bitfields", "bmp/memcpy_bitfields", Goal::kAtMost, 2.0,
      "odd bit-field layout to 5-6-5"},
-    {"2048 x 2048 BMP", "bmp/convert_pal8", "bmp/memcpy_result", Goal::kAtMost, 1.5,
+    {"2048 x 2048 BMP", "bmp/convert_pal8", "bmp/memcpy_result", Goal::kAtMost, 2.5,
      "8-bit palette, against memcpy of the result"},
     {"2048 x 2048 BMP", "bmp/convert_pal4", "bmp/memcpy_result", Goal::kAtMost, 2.0,
      "4-bit palette, against memcpy of the result"},
@@ -100,8 +102,14 @@ const Comparison kComparisons[] = {
     {"2048 x 2048 BMP", "bmp/convert_rgb32", "bmp/memcpy_rgb32", Goal::kAtMost, 1.5, "32-bit BI_RGB to 5-6-5"},
     {"2048 x 2048 BMP", "bmp/convert_bitfields32", "bmp/memcpy_bitfields32", Goal::kAtMost, 2.0,
      "32-bit 10-10-10 bit fields to 5-6-5"},
-    {"2048 x 2048 BMP", "bmp/convert_rle8", "bmp/memcpy_result", Goal::kAtMost, 3.0,
-     "RLE8 of a photograph in 256 colours, against memcpy of the result"},
+    {"2048 x 2048 BMP", "bmp/convert_rle8", "bmp/memcpy_result", Goal::kAtMost, 6.0,
+     "RLE8 of a photograph in 256 colours, runs only, against memcpy of the result"},
+    {"2048 x 2048 BMP", "bmp/convert_rle8_literals", "bmp/memcpy_result", Goal::kAtMost, 20.0,
+     "RLE8 of the photograph, runs and literals, against memcpy of the result"},
+    {"2048 x 2048 BMP", "bmp/convert_rle8_ui", "bmp/memcpy_result", Goal::kAtMost, 4.0,
+     "RLE8 of a skin's screen (flat panels, bands, text), against memcpy of the result"},
+    {"2048 x 2048 BMP", "bmp/convert_rle4_ui", "bmp/memcpy_result", Goal::kAtMost, 5.0,
+     "RLE4 of the skin's screen in 16 colours, against memcpy of the result"},
     {"1024 x 768 diagonal", "diagonal/rows_type5", "diagonal/memcpy_area", Goal::kAtMost, 1.2,
      "type 5: row builder against memcpy of the area"},
     {"1024 x 768 diagonal", "diagonal/rows_type5", "diagonal/per_pixel_type5", Goal::kNone, 0,
@@ -202,7 +210,8 @@ int main(int argc, char** argv) {
             << "workload is and how the figures are taken.\n\n"
             << "## Machine\n\n"
             << "| | |\n|---|---|\n"
-            << "| CPU | " << Text(context, "cpu_model") << " |\n"
+            << "| CPU | " << Text(context, "cpu_model") << " (" << Text(context, "cpu_signature") << ") |\n"
+            << "| vector level of the BMP rows | " << Text(context, "row_code") << " |\n"
             << "| cores | " << Number(context, "num_cpus") << " (" << Number(context, "mhz_per_cpu") << " MHz) |\n";
   std::string caches;
   for (const Json& cache : Items(context, "caches")) {

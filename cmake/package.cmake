@@ -3,8 +3,8 @@
 #   include/zipgfx.h (C and C++), include/zipgfx.hpp (owners for C++17 hosts),
 #   lib/zipgfx.lib (Microsoft's linker), lib/libzipgfx.dll.a (MinGW),
 #   lib/cmake/zipgfx/ (find_package(zipgfx) and the target zipgfx::zipgfx),
-#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (README, licence, the API and
-#   program references, their pictures).
+#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (README, licence, libdeflate's licence,
+#   the API and program references, their pictures).
 # Every path inside the package is relative, so the tree works wherever it is unpacked.
 include(CMakePackageConfigHelpers)
 
@@ -40,6 +40,8 @@ install(FILES ${CMAKE_BINARY_DIR}/package-config/zipgfx.pc DESTINATION lib/pkgco
 set(ZIPGFX_PACKAGE_DOCS api.md zipgfx-program.md demo.png zipgfx-view.png)
 list(TRANSFORM ZIPGFX_PACKAGE_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE ZIPGFX_PACKAGE_DOC_FILES)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${ZIPGFX_PACKAGE_DOC_FILES} DESTINATION share/doc/zipgfx)
+# The DLL holds libdeflate's decompressor, whose licence asks for its notice in copies.
+install(FILES ${ZIPGFX_LIBDEFLATE_LICENSE} DESTINATION share/doc/zipgfx RENAME LICENSE.libdeflate)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/gradients DESTINATION share/doc/zipgfx)
 install(CODE "set(ZIPGFX_README \"${PROJECT_SOURCE_DIR}/README.md\")
 set(ZIPGFX_PACKAGE_DOCS \"${ZIPGFX_PACKAGE_DOCS}\")")

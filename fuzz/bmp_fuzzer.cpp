@@ -6,10 +6,11 @@
 // fails when a converter reports more pixels than the bitmap has, or when two
 // conversions that must agree do not: every vector level of the row loops (and of the
 // run-length decoder) this processor runs against the scalar loops, over the whole
-// bitmap (unwritten pixels included), the 5-5-5 shift against the bit-field arithmetic
-// with the 5-5-5 masks, the 5-6-5 block copy against the bit-field arithmetic with the
-// 5-6-5 masks, and the 32-bit BI_RGB packing against the 32-bit bit-field arithmetic
-// with the 8-8-8 masks. A layout the converted path refuses must convert nothing.
+// bitmap (unwritten pixels included), the converted path's run-length decoding against
+// the scalar decoder, the 5-5-5 shift against the bit-field arithmetic with the 5-5-5
+// masks, the 5-6-5 block copy against the bit-field arithmetic with the 5-6-5 masks,
+// and the 32-bit BI_RGB packing against the 32-bit bit-field arithmetic with the 8-8-8
+// masks. A layout the converted path refuses must convert nothing.
 #include <zipgfx.h>
 
 #include <cstdint>
@@ -69,19 +70,20 @@ void CheckAgree(const Bitmap& a, std::size_t countA, const Bitmap& b, std::size_
 }
 
 // The row loops at every level up to the processor's give the scalar loops' bitmap.
+// The levels are taken in the enum's order, so that one added to it is checked too.
 template <typename Convert>
 void CheckRowCodes(const BmpHeader& header, Convert convert) {
   Bitmap scalar;
   if (!MakeBitmap(header, &scalar)) return;
   const std::size_t scalarCount = convert(scalar.Span(), zipgfx::RowCode::kScalar);
   CheckCount(scalarCount, scalar);
-  const zipgfx::RowCode best = zipgfx::RowCodeOfProcessor();
-  for (zipgfx::RowCode code : {zipgfx::RowCode::kSse2, zipgfx::RowCode::kSsse3, zipgfx::RowCode::kAvx2,
-                               zipgfx::RowCode::kAvx512}) {
-    if (code > best) break;
+  const int best = static_cast<int>(zipgfx::RowCodeOfProcessor());
+  for (int level = static_cast<int>(zipgfx::RowCode::kScalar) + 1; level <= best; ++level) {
     Bitmap vector;
     MakeBitmap(header, &vector);
-    if (convert(vector.Span(), code) != scalarCount || vector.pixels != scalar.pixels) __builtin_trap();
+    if (convert(vector.Span(), static_cast<zipgfx::RowCode>(level)) != scalarCount || vector.pixels != scalar.pixels) {
+      __builtin_trap();
+    }
   }
 }
 
@@ -168,7 +170,18 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
   CheckCount(written, converted);
 
   const ByteReader rows = zipgfx::PixelRowsOf(header, entry);
-  CheckVectorRows(header, rows, zipgfx::MakePalette565(header, entry));
+  const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, entry);
+  CheckVectorRows(header, rows, palette);
+  if (header.layout == BmpLayout::kRle8 || header.layout == BmpLayout::kRle4) {
+    // The converted path's decoder, at the level it chose, gives the scalar decoder's
+    // bitmap, the pixels it left unwritten included.
+    Bitmap scalar;
+    MakeBitmap(header, &scalar);
+    if (zipgfx::DecodeRunLengths(header, palette, rows, scalar.Span(), zipgfx::RowCode::kScalar) != written ||
+        scalar.pixels != converted.pixels) {
+      __builtin_trap();
+    }
+  }
   if (header.layout == BmpLayout::kShift555) {
     Bitmap shifted, arithmetic;
     MakeBitmap(header, &shifted);

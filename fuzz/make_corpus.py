@@ -5,12 +5,15 @@
   the layouts the reader handles (stored and deflated entries, data descriptors,
   UTF-8 names with and without their flag, Unicode Path fields, comments, bytes before
   the archive, folder entries, names equal but for case, ZIP64 end records and extra
-  fields, which zipfile writes for small archives once its limits are lowered), and
-  copies (fixture-*) of a selection of the archive test fixtures made by other tools;
+  fields, which zipfile writes for small archives once its limits are lowered),
+  deflated entries built byte by byte for every way an inflate fails or barely
+  succeeds (a damaged stream, one cut off, one that ends early, one that runs past its
+  size, trailing bytes, an empty stream), and copies (fixture-*) of a selection of the
+  archive test fixtures made by other tools;
 - bmp: the BMP test fixtures (ImageMagick, PIL) and BMP entries built byte by byte
   for the layouts they lack: 5-6-5 and other bit fields, 5-5-5, odd widths, top-down
   rows, 1-, 2-, 4- and 8-bit palettes (short tables too), RLE8 and RLE4 streams with
-  every escape, 32-bit rows and bit fields, alpha bit fields, OS/2 1.x and 2.x
+  every escape (and on rows wider than the widest vector), 32-bit rows and bit fields, alpha bit fields, OS/2 1.x and 2.x
   headers, long info headers with bfOffBits, biSizeImage set;
 - crc32: data lengths around the folding's 16- and 64-byte steps, from every chunk
   shape, in the target's input layout;
@@ -21,6 +24,7 @@ The committed files are what it made; the tests do not need Python or zip."""
 import io
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import zipfile
@@ -115,6 +119,41 @@ def without_utf8_flag(data):
     return bytes(out)
 
 
+def raw_deflate(data):
+    compressor = zlib.compressobj(6, zlib.DEFLATED, -15)
+    return compressor.compress(data) + compressor.flush()
+
+
+def raw_archive(entries):
+    """An archive built field by field: (name, method, payload, CRC-32, uncompressed size)
+    per entry, so that the headers may say what the data does not hold."""
+    local, central = b"", b""
+    for name, method, payload, crc, size in entries:
+        name = name.encode()
+        fields = struct.pack("<HHHHHIII", 20, 0, method, 0, 0x5021, crc, len(payload), size)
+        central += b"PK\x01\x02" + struct.pack("<H", 20) + fields + struct.pack("<HHHHHII", len(name), 0, 0, 0, 0, 0, len(local)) + name
+        local += b"PK\x03\x04" + fields + struct.pack("<HH", len(name), 0) + name + payload
+    end = b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(entries), len(entries), len(central), len(local), 0)
+    return local + central + end
+
+
+def inflate_failures():
+    """Deflated entries for each result of the one-call inflate."""
+    text = TEXT * 4
+    stream = raw_deflate(text)
+    crc = zlib.crc32(text)
+    half = raw_deflate(text[:len(text) // 2])
+    return raw_archive([
+        ("whole.txt", 8, stream, crc, len(text)),
+        ("trailing.txt", 8, stream + b"trailing bytes", crc, len(text)),
+        ("empty.txt", 8, b"\x03\x00", 0, 0),
+        ("reserved-block.txt", 8, b"\x07" + stream[1:], crc, len(text)),
+        ("cut-off.txt", 8, stream[:len(stream) // 2], crc, len(text)),
+        ("ends-early.txt", 8, half, crc, len(text)),
+        ("runs-past.txt", 8, stream, zlib.crc32(text[:-1]), len(text) - 1),
+    ])
+
+
 def write(name, data):
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
@@ -195,6 +234,27 @@ RLE8 = bytes([3, 1, 0, 3, 0, 2, 1, 0, 0, 0, 2, 3, 0, 2, 1, 1, 2, 2, 0, 1])
 RLE4 = bytes([5, 0x12, 0, 5, 0x01, 0x23, 0x30, 0, 0, 0, 0, 2, 2, 1, 3, 0x33, 0, 1])
 
 
+def wide_run_lengths(bits):
+    """A stream for a picture 67 pixels wide (more than the widest vector) and 4 high:
+    runs of 1 to 40 pixels that fill a row, literals of 33 and 64 pixels, a run past
+    the row's end, a delta, and a run of 255 that the row's end cuts."""
+    def run(count, index):
+        return bytes([count, index if bits == 8 else index * 0x11])
+
+    def literal(indices):
+        if bits == 8:
+            data = bytes(indices)
+        else:
+            padded = list(indices) + [0] * (len(indices) % 2)
+            data = bytes(padded[i] << 4 | padded[i + 1] for i in range(0, len(padded), 2))
+        return bytes([0, len(indices)]) + data + bytes(len(data) % 2)
+    end_of_line = bytes([0, 0])
+    return (run(1, 1) + run(9, 2) + run(17, 3) + run(40, 1) + end_of_line +
+            literal([i % 16 for i in range(33)]) + run(40, 2) + end_of_line +
+            bytes([0, 2, 5, 0]) + run(255, 3) + end_of_line +
+            literal([(7 * i) % 16 for i in range(64)]) + run(3, 1) + bytes([0, 1]))
+
+
 def bmp_seeds():
     folder = os.path.join(CORPUS, "bmp")
     os.makedirs(folder, exist_ok=True)
@@ -222,6 +282,8 @@ def bmp_seeds():
         "pal8_top_down": bmp(3, -2, 8, fill=0x01, colors=RGB),
         "rle8_escapes": bmp(5, 4, 8, 1, colors=RGB, clr_used=4, rows=RLE8),
         "rle4_escapes": bmp(7, 3, 4, 2, colors=RGB, clr_used=4, rows=RLE4),
+        "rle8_wide": bmp(67, 4, 8, 1, colors=GRAYS, clr_used=16, rows=wide_run_lengths(8)),
+        "rle4_wide": bmp(67, 4, 4, 2, colors=GRAYS, clr_used=16, rows=wide_run_lengths(4)),
         "rgb32_3x2": bmp(3, 2, 32, fill=0x99),
         "fields32_10_10_10": bmp(3, 2, 32, 3, (0x3FF00000, 0x000FFC00, 0x000003FF), fill=0xE7),
         "alpha_fields32": bmp(2, 2, 32, 6, (0xFF, 0xFF00, 0xFF0000, 0xFF000000)),
@@ -279,6 +341,7 @@ def main():
         z.writestr(info("q.txt", deflated), b"adjusted prefix")
     write("prefix_adjusted.zip", adjusted.getvalue())
     write("empty.zip", b"x" + archive([]))
+    write("inflate_failures.zip", inflate_failures())
     # A name stored in code page 437 with its UTF-8 form in a Unicode Path field.
     stored_name = "Grüße.txt".encode("cp437")
     utf8_name = "Grüße.txt".encode("utf-8")

@@ -12,7 +12,7 @@
 //   zipgfx::Archive skin = zipgfx::OpenArchive(L"C:\\skins\\blue.zip");
 //   zipgfx::Buffer ini = zipgfx::ExtractEntry(skin, L"Theme/Colours.ini");
 //   zipgfx::Bitmap logo = zipgfx::LoadBitmapEntry(skin, L"images/logo.bmp");
-//   if (logo) DrawImage(logo.Get(), dc, 10, 10, logo.EvenWidth(), logo.Height());
+//   if (logo) DrawImage(logo.Get(), dc, 10, 10, logo.EvenWidth(), logo.AbsoluteHeight());
 //
 // Paths and entry names are std::wstring_view, which need not end in a NUL; the
 // exports want NUL-terminated strings, so each is copied first: on the stack
@@ -173,6 +173,10 @@ class Bitmap {
   LONG Height() const noexcept { return height_; }
   // The width to draw the whole bitmap at its own size, a plain copy.
   LONG EvenWidth() const noexcept { return width_ + (width_ & 1); }
+  // The height to draw it upright at its own size: a negative height (rows stored
+  // top-down) drawn as it stands comes out mirrored by DrawImage, and not at all by
+  // DrawImageTransparent.
+  LONG AbsoluteHeight() const noexcept { return height_ < 0 ? -height_ : height_; }
   // The handle is the caller's from now on, to be given to CloseBitmap.
   HBITMAP Release() noexcept {
     HBITMAP handle = handle_;

@@ -81,11 +81,12 @@ void ReleaseView(View* view) {
 // One picture, with the drawing function its options ask for. The source is always
 // the whole bitmap, at its even width: a bitmap of an odd width is one column wider
 // than UnzipBitmap reports, and drawing it at the reported width would squeeze
-// that column in by scaling, where the even width copies every pixel exactly.
+// that column in by scaling, where the even width copies every pixel exactly. The
+// height is the absolute one, so that a picture of a negative height stands upright.
 void DrawPicture(const Picture& p, HDC dc) {
   const HBITMAP b = p.bitmap.Get();
   const int sw = p.bitmap.EvenWidth();
-  const int sh = p.bitmap.Height();
+  const int sh = p.bitmap.AbsoluteHeight();
   const int w = sw * p.scale;
   const int h = sh * p.scale;
   if (!p.clipped) {
@@ -297,7 +298,7 @@ SIZE LayOut(View* view) {
   long long height = 240;
   for (Picture& picture : view->pictures) {
     const long long w = static_cast<long long>(picture.bitmap.EvenWidth()) * picture.scale;
-    const long long h = static_cast<long long>(picture.bitmap.Height()) * picture.scale;
+    const long long h = static_cast<long long>(picture.bitmap.AbsoluteHeight()) * picture.scale;
     if (!picture.placed) {
       picture.x = static_cast<int>(std::min(nextX, kLargest));
       picture.y = kMargin;

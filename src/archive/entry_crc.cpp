@@ -4,7 +4,7 @@
 // Barrett step, all in the bit-reflected domain of the ZIP polynomial 0xEDB88320.
 #include "archive/entry_crc.h"
 
-#include <zlib.h>
+#include <array>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -17,6 +17,19 @@ namespace {
 
 // Below this many bytes the folding's set-up costs more than it saves.
 constexpr std::size_t kFoldMinimum = 64;
+
+// The CRC-32 of each byte value, for the bytes the folding leaves (and for processors
+// without carry-less multiplication).
+constexpr std::array<std::uint32_t, 256> MakeByteTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t crc = byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1) != 0 ? 0xEDB88320u : 0);
+    table[byte] = crc;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kByteTable = MakeByteTable();
 
 #ifdef ZIPGFX_CARRYLESS_CRC
 bool DetectCarrylessMultiply() {
@@ -101,15 +114,16 @@ std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t*, std::size_t) { r
 #endif
 
 std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  // The folding and the table work on the register value, which the CRC keeps inverted.
+  std::uint32_t value = ~crc;
   if (length >= kFoldMinimum && HasCarrylessCrc32()) {
-    // The folding works on the register value, which zlib keeps inverted.
     const std::size_t folded = length & ~static_cast<std::size_t>(15);
-    crc = ~FoldCrc32(~crc, data, folded);
+    value = FoldCrc32(value, data, folded);
     data += folded;
     length -= folded;
   }
-  // zlib's crc32 takes a uInt length; the callers' chunks are far below that.
-  return length == 0 ? crc : static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(length)));
+  for (; length > 0; ++data, --length) value = (value >> 8) ^ kByteTable[(value ^ *data) & 0xFF];
+  return ~value;
 }
 
 }  // namespace zipgfx

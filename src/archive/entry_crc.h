@@ -1,6 +1,7 @@
 // The CRC-32 of extracted bytes, as zlib's crc32 computes it, but folded 64 bytes at a
-// time with carry-less multiplication where the processor has it: zlib's table-driven
-// loop was a third of a stored extraction.
+// time with carry-less multiplication where the processor has it: a table-driven loop
+// was a third of a stored extraction. The library's one CRC-32: entries and the
+// names of Unicode Path fields.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,10 @@
 #include "archive/name_decode.h"
 
 #include <windows.h>
-#include <zlib.h>
 
 #include <cstring>
 
+#include "archive/entry_crc.h"
 #include "archive/extra_fields.h"
 #include "archive/zip_records.h"
 
@@ -69,7 +69,7 @@ const std::uint8_t* FindUnicodePathName(const ByteReader& extra, const std::uint
     if (id == kUnicodePathExtraId && data.Size() > 5 && data.Data()[0] == kUnicodePathVersion) {
       std::uint32_t nameCrc;
       data.ReadU32(1, &nameCrc);
-      if (nameCrc != crc32(0, storedName, storedLength)) return nullptr;
+      if (nameCrc != UpdateCrc32(0, storedName, storedLength)) return nullptr;
       *utf8Length = static_cast<std::uint32_t>(data.Size() - 5);
       return data.Data() + 5;
     }

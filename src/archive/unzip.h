@@ -46,6 +46,9 @@ class CUnzip {
   // header; resolved, when given, receives the current entry's sizes and offset with
   // those of its ZIP64 extra field.
   std::int32_t CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved = nullptr);
+  // Up to length bytes of the open entry into buffer: the count delivered, or a result
+  // code. A stored entry may be read in pieces; a deflated one is inflated whole by
+  // the first read, which must take all of it (UNZIP_BUF_ERROR otherwise).
   std::int32_t ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length);
   std::int32_t CloseCurrentEntry(ARCHIVE_STATE* state);
 
@@ -82,6 +85,9 @@ class CUnzip {
   void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
   // Extracts the entry whose central header is header (steps shared by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
+  // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
+  // which holds length bytes; a count that falls short when the stream ends early.
+  std::int32_t InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length);
 
   ByteReader View() const { return file_.Bytes(); }
 

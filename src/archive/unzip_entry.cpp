@@ -1,5 +1,7 @@
 // The extraction half of CUnzip: one entry at a time, checked against its local
 // header, copied or inflated straight from the view, and verified by its CRC-32.
+#include <libdeflate.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,22 +26,19 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
 }  // namespace
 
 void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
-  if (entry->streamInitialised == 1) inflateEnd(&entry->stream);
+  libdeflate_free_decompressor(entry->decompressor);
   std::free(entry);
 }
 
 const char* DescribeUnzipResult(std::int32_t result) {
   switch (result) {
     case UNZIP_OK: return "UNZIP_OK";
+    case UNZIP_DATA_ERROR: return "UNZIP_DATA_ERROR";
+    case UNZIP_BUF_ERROR: return "UNZIP_BUF_ERROR";
     case UNZIP_BAD_STATE: return "UNZIP_BAD_STATE";
     case UNZIP_BAD_HEADER: return "UNZIP_BAD_HEADER";
     case UNZIP_NO_MEMORY: return "UNZIP_NO_MEMORY";
     case UNZIP_CRC_ERROR: return "UNZIP_CRC_ERROR";
-    case Z_STREAM_ERROR: return "Z_STREAM_ERROR";
-    case Z_DATA_ERROR: return "Z_DATA_ERROR";
-    case Z_MEM_ERROR: return "Z_MEM_ERROR";
-    case Z_BUF_ERROR: return "Z_BUF_ERROR";
-    case Z_VERSION_ERROR: return "Z_VERSION_ERROR";
     default: return result >= 0 ? "byte count" : "unknown code";
   }
 }
@@ -131,27 +130,18 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   OpenEntry entry(record);
 
   const INTERNAL_FILE_INFO& current = state->currentEntry;
-  entry->streamInitialised = 0;
   entry->expectedCrc = current.crc32.Get();
   entry->runningCrc = 0;
   entry->method = current.compressionMethod.Get();
-  entry->stream.total_out = 0;
   if (entry->method == kMethodDeflated) {
-    entry->stream.zalloc = nullptr;
-    entry->stream.zfree = nullptr;
-    entry->stream.opaque = nullptr;
-    entry->stream.next_in = nullptr;
-    entry->stream.avail_in = 0;
-    // Raw deflate data: no zlib header or trailer, 32 KiB window.
-    const int initialised = inflateInit2(&entry->stream, -MAX_WBITS);
-    if (initialised != Z_OK) return initialised;
-    entry->streamInitialised = 1;
+    entry->decompressor = libdeflate_alloc_decompressor();
+    if (entry->decompressor == nullptr) return UNZIP_NO_MEMORY;
   }
   // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
   entry->compressedLeft = sizes.compressedSize;
   entry->uncompressedLeft = sizes.uncompressedSize;
   entry->fetchOffset = sizes.localHeaderOffset + state->prefix + kLocalHeaderSize + localLengths;
-  entry->stream.avail_in = 0;
+  entry->availIn = 0;
   state->openEntry = std::move(entry);
   return UNZIP_OK;
 }
@@ -207,51 +197,63 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
 std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
   if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
   ENTRY_READ_STATE& entry = *state->openEntry;
-  if (length == 0) return 0;
-
-  z_stream& stream = entry.stream;
-  stream.next_out = buffer;
-  stream.avail_out = std::min(length, entry.uncompressedLeft);
-  if (stream.avail_out == 0) return 0;
+  if (length == 0 || entry.uncompressedLeft == 0) return 0;
+  if (entry.method == kMethodDeflated) return InflateCurrentEntry(&entry, buffer, length);
 
   const ByteReader view = View();
+  std::uint8_t* out = buffer;
+  std::uint32_t outLeft = std::min(length, entry.uncompressedLeft);
   std::uint32_t count = 0;
-  do {
-    if (stream.avail_in == 0 && entry.compressedLeft > 0) {
-      // The next chunk is handed to the stream where it lies in the view; inflate never
-      // writes to its input.
+  while (outLeft > 0) {
+    if (entry.availIn == 0) {
+      if (entry.compressedLeft == 0) break;
+      // The next chunk is copied from where it lies in the view.
       const std::uint32_t chunk = std::min(entry.compressedLeft, kFetchChunkSize);
       const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
       if (source == nullptr) return UNZIP_BAD_HEADER;
       entry.fetchOffset += chunk;
       entry.compressedLeft -= chunk;
-      stream.next_in = const_cast<Bytef*>(source);
-      stream.avail_in = chunk;
+      entry.nextIn = source;
+      entry.availIn = chunk;
     }
-    if (entry.method == kMethodDeflated) {
-      const uLong totalBefore = stream.total_out;
-      Bytef* const written = stream.next_out;
-      const int inflated = inflate(&stream, Z_SYNC_FLUSH);
-      const std::uint32_t produced = static_cast<std::uint32_t>(stream.total_out - totalBefore);
-      entry.runningCrc = UpdateCrc32(entry.runningCrc, written, produced);
-      entry.uncompressedLeft -= produced;
-      count += produced;
-      if (inflated == Z_STREAM_END) return static_cast<std::int32_t>(count);
-      if (inflated != Z_OK) return inflated;
-    } else {
-      if (stream.avail_in == 0 && entry.compressedLeft == 0) return static_cast<std::int32_t>(count);
-      const std::uint32_t chunk = std::min(stream.avail_out, stream.avail_in);
-      std::memcpy(stream.next_out, stream.next_in, chunk);
-      entry.runningCrc = UpdateCrc32(entry.runningCrc, stream.next_out, chunk);
-      entry.uncompressedLeft -= chunk;
-      stream.avail_in -= chunk;
-      stream.avail_out -= chunk;
-      stream.next_out += chunk;
-      stream.next_in += chunk;
-      stream.total_out += chunk;
-      count += chunk;
-    }
-  } while (stream.avail_out > 0);
+    const std::uint32_t chunk = std::min(outLeft, entry.availIn);
+    std::memcpy(out, entry.nextIn, chunk);
+    entry.runningCrc = UpdateCrc32(entry.runningCrc, out, chunk);
+    entry.uncompressedLeft -= chunk;
+    entry.availIn -= chunk;
+    entry.nextIn += chunk;
+    outLeft -= chunk;
+    out += chunk;
+    count += chunk;
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length) {
+  // Inflated once: what it gave has been delivered.
+  if (entry->decompressor == nullptr) return 0;
+  // The whole entry in one call, straight from the view into the caller's buffer: a
+  // buffer that cannot hold all of it gets nothing.
+  if (length < entry->uncompressedLeft) return UNZIP_BUF_ERROR;
+  const std::uint8_t* source = View().At(entry->fetchOffset, entry->compressedLeft);
+  if (source == nullptr) return UNZIP_BAD_HEADER;
+  std::size_t consumed = 0, produced = 0;
+  const libdeflate_result result = libdeflate_deflate_decompress_ex(
+      entry->decompressor, source, entry->compressedLeft, buffer, entry->uncompressedLeft, &consumed, &produced);
+  libdeflate_free_decompressor(entry->decompressor);
+  entry->decompressor = nullptr;
+  // A stream that would write past the declared size is refused whole: its last
+  // match may not have been written, so the bytes before it are not all there.
+  if (result == LIBDEFLATE_INSUFFICIENT_SPACE) return UNZIP_BUF_ERROR;
+  // Damaged, or cut off: the stream must end inside the compressed bytes.
+  if (result != LIBDEFLATE_SUCCESS) return UNZIP_DATA_ERROR;
+  // A stream that ends early delivers what it holds, and the count falls short. The
+  // bytes after its end stay unread.
+  const auto count = static_cast<std::uint32_t>(produced);
+  entry->runningCrc = UpdateCrc32(entry->runningCrc, buffer, count);
+  entry->uncompressedLeft -= count;
+  entry->fetchOffset += static_cast<std::uint32_t>(consumed);
+  entry->compressedLeft -= static_cast<std::uint32_t>(consumed);
   return static_cast<std::int32_t>(count);
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include <zlib.h>
-
 #include "gdi/byte_reader.h"
+
+struct libdeflate_decompressor;
 
 namespace zipgfx {
 
@@ -169,9 +169,13 @@ static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment"
 
 // The one entry being read.
 struct ENTRY_READ_STATE {
-  z_stream stream;
+  // Method 8: libdeflate's decompressor, which inflates the whole entry in one call;
+  // released once it has, and null for stored entries.
+  libdeflate_decompressor* decompressor;
+  // Method 0: the unread part of the chunk last fetched from the view.
+  const std::uint8_t* nextIn;
+  std::uint32_t availIn;
   std::uint32_t fetchOffset;
-  std::int32_t streamInitialised;
   std::uint32_t runningCrc;
   std::uint32_t expectedCrc;
   std::uint32_t compressedLeft;
@@ -179,7 +183,7 @@ struct ENTRY_READ_STATE {
   std::int32_t method;
 };
 
-// Ends the inflate stream when it was initialised, and frees the record.
+// Frees the decompressor, when there still is one, and the record.
 struct ReleaseEntryReadState {
   void operator()(ENTRY_READ_STATE* entry) const;
 };
@@ -212,12 +216,15 @@ struct ARCHIVE_STATE {
   ByteReader currentExtra;
 };
 
-// Results of the entry operations. zlib's negative codes pass through unchanged.
+// Results of the entry operations. The two failures of the inflate keep the values
+// that zlib gives the same failures.
 enum UNZIP_RESULT : std::int32_t {
   UNZIP_OK = 0,
+  UNZIP_DATA_ERROR = -3,    // the deflate stream is damaged, or its input ends before the stream does
+  UNZIP_BUF_ERROR = -5,     // the stream runs past the declared size, or the read would not take all of it
   UNZIP_BAD_STATE = -102,   // no archive state, directory not ready, or no entry open
   UNZIP_BAD_HEADER = -103,  // local header does not match or lies outside the file; bad method
-  UNZIP_NO_MEMORY = -104,   // the read state could not be allocated
+  UNZIP_NO_MEMORY = -104,   // the read state or the decompressor could not be allocated
   UNZIP_CRC_ERROR = -105,   // every byte delivered, but the CRC-32 differs
 };
 

@@ -5,13 +5,17 @@
 namespace zipgfx {
 namespace {
 
-// What biSize says the info header is.
+// What biSize says the info header is. Every size has a kind: files stored for this
+// library before it read biSize may hold any value there.
 enum class InfoKind : std::uint8_t {
   kCore,      // OS/2 1.x, 12 bytes
   kShort,     // OS/2 2.x of 16 to 39 bytes: read as far as it reaches
-  kStandard,  // 40 bytes; also the sizes below 16 (other than 12), which mean nothing
-              // and were always read as 40 bytes
-  kLong,      // longer than 40: the masks inside it, the rows only at bfOffBits
+  kStandard,  // 40 bytes; also the sizes below 16 (other than 12), which no header has
+              // and which were always read as 40 bytes
+  kLong,      // longer than 40: the Windows headers of 52 to 124 bytes, OS/2 2.x of up
+              // to 64, and any other size, read as a header of that length that begins
+              // with the 40-byte one's fields. The masks lie inside it, the rows only
+              // at bfOffBits.
 };
 
 InfoKind KindOf(std::uint32_t infoSize) {
@@ -106,13 +110,13 @@ std::uint32_t DeclaredColors(const BmpHeader& header, std::uint32_t clrUsed) {
 
 // The layout from the table, with its masks; the refusals of a known bit count's
 // unknown compression and of top-down run lengths.
-BmpCheck ChooseLayout(const ByteReader& entry, InfoKind kind, std::size_t masksAt, BmpHeader* header) {
+BmpCheck ChooseLayout(const ByteReader& entry, std::size_t masksAt, BmpHeader* header) {
   const LayoutRow* row = FindLayout(header->bitCount, header->compression);
   if (row == nullptr) {
     // 16-bit rows were always converted, so an unknown compression of them is a
     // fault of the header; other combinations are simply not converted.
     if (header->bitCount == 16) return BmpCheck::kBadCompression;
-  } else if (kind != InfoKind::kCore || row->afterCoreHeader) {
+  } else {
     header->layout = row->layout;
   }
   if (header->layout == BmpLayout::kBitFields16 || header->layout == BmpLayout::kBitFields32) {
@@ -230,7 +234,7 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
 
   const BmpCheck sizes = DeriveSizes(header);
   if (sizes != BmpCheck::kOk) return sizes;
-  const BmpCheck layout = ChooseLayout(entry, kind, masksAt, header);
+  const BmpCheck layout = ChooseLayout(entry, masksAt, header);
   if (layout != BmpCheck::kOk) return layout;
 
   if (kind == InfoKind::kLong) {

@@ -8,19 +8,19 @@ namespace {
 // Every layout converted, by bit count and compression; a combination that is not
 // here has no conversion.
 constexpr LayoutRow kLayouts[] = {
-    {1, kBiRgb, BmpLayout::kPalette1, true},
-    {2, kBiRgb, BmpLayout::kPalette2, false},
-    {4, kBiRgb, BmpLayout::kPalette4, true},
-    {8, kBiRgb, BmpLayout::kPalette8, true},
-    {4, kBiRle4, BmpLayout::kRle4, false},
-    {8, kBiRle8, BmpLayout::kRle8, false},
-    {16, kBiRgb, BmpLayout::kBitFields16, false},
-    {16, kBiBitFields, BmpLayout::kBitFields16, false},
-    {16, kBiAlphaBitFields, BmpLayout::kBitFields16, false},
-    {24, kBiRgb, BmpLayout::kPacked24, true},
-    {32, kBiRgb, BmpLayout::kBitFields32, false},
-    {32, kBiBitFields, BmpLayout::kBitFields32, false},
-    {32, kBiAlphaBitFields, BmpLayout::kBitFields32, false},
+    {1, kBiRgb, BmpLayout::kPalette1},
+    {2, kBiRgb, BmpLayout::kPalette2},
+    {4, kBiRgb, BmpLayout::kPalette4},
+    {8, kBiRgb, BmpLayout::kPalette8},
+    {4, kBiRle4, BmpLayout::kRle4},
+    {8, kBiRle8, BmpLayout::kRle8},
+    {16, kBiRgb, BmpLayout::kBitFields16},
+    {16, kBiBitFields, BmpLayout::kBitFields16},
+    {16, kBiAlphaBitFields, BmpLayout::kBitFields16},
+    {24, kBiRgb, BmpLayout::kPacked24},
+    {32, kBiRgb, BmpLayout::kBitFields32},
+    {32, kBiBitFields, BmpLayout::kBitFields32},
+    {32, kBiAlphaBitFields, BmpLayout::kBitFields32},
 };
 
 // Bit-field layouts whose masks have a faster conversion of their own.

@@ -40,12 +40,11 @@ enum class BmpLayout : std::uint8_t {
 };
 
 // A converted layout by bit count and compression. The OS/2 1.x header has no
-// compression field and only the bit counts of its own rows (afterCoreHeader).
+// compression field: its rows are BI_RGB rows of any of the bit counts.
 struct LayoutRow {
   std::uint16_t bitCount;
   std::uint32_t compression;
   BmpLayout layout;
-  bool afterCoreHeader;
 };
 
 // The row of the table for a bit count and compression; null when that combination

@@ -163,6 +163,53 @@ TEST(UnzipFile, NamesWithoutFlagBit11AreFoundUnderTheirOemAndTheirUtf8Reading) {
   });
 }
 
+// What the system's decoder makes of a name, as the library decodes it.
+Wide Decoded(UINT codePage, const std::string& name) {
+  WCHAR wide[512];
+  const int count = MultiByteToWideChar(codePage, 0, name.c_str(), -1, wide, 512);
+  return count > 0 ? Wide(wide, static_cast<std::size_t>(count - 1)) : Wide();
+}
+
+// Each rule of well-formed UTF-8, broken by one sequence: a name of "x" and that
+// sequence, without flag bit 11, has its OEM reading alone. Neither what the system's
+// UTF-8 decoder makes of it (replacement characters) nor the sequence's plain decoding
+// (its bits put together) finds it. The name's extra field begins with a byte that
+// would pass as a trail byte, so that a check reading past the name's end finds one.
+TEST(UnzipFile, IllFormedUtf8GivesNoSecondReading) {
+  struct Case {
+    const char* what;
+    std::string sequence;
+  } const kCases[] = {
+      {"overlong: \"/\" in three bytes", "\xE0\x80\xAF"},
+      {"a surrogate, U+D800", "\xED\xA0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"cut by the end of the name", "\xC3"},
+      {"lead byte 0xF5", "\xF5\x80\x80\x80"},
+  };
+  for (const Case& c : kCases) {
+    ZipEntrySpec entry = Entry("x" + c.sequence, BytesOf("ill-formed"));
+    entry.centralExtra = Bytes{0xA9, 0xA9, 0, 0};  // an unknown field, empty
+    TempFile file(ZipBuilder().Add(entry).Build());
+    Archive archive(file);
+    ASSERT_TRUE(archive.IsOpen()) << c.what;
+    struct Reading {
+      const char* what;
+      Wide name;
+      bool finds;
+    } const readings[] = {
+        {"the OEM reading", Decoded(CP_OEMCP, entry.name), true},
+        {"the UTF-8 reading", Decoded(CP_UTF8, entry.name), false},
+        {"the plain decoding", ToWide(entry.name), false},
+    };
+    for (const Reading& reading : readings) {
+      DWORD size = 0;
+      BYTE* found = UnzipFile(archive.Get(), reading.name.c_str(), &size);
+      EXPECT_EQ(found != nullptr, reading.finds) << c.what << ", " << reading.what;
+      CloseFile(found);
+    }
+  }
+}
+
 // A second reading never takes a name away from the entry that has it, in whichever
 // order they come; between second readings, and between names, the last one counts.
 TEST(UnzipFile, ASecondReadingNeverDisplacesAnotherEntrysName) {

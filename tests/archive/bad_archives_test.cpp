@@ -66,9 +66,10 @@ struct Crafted {
 // The archive a row starts from.
 enum class Start {
   kPlain,
-  kPrefixed,     // 100 bytes in front of the archive, offsets not counting them
-  kZip64End,     // a ZIP64 end record and locator, the end record's counts saturated
-  kZip64Fields,  // the victim's central sizes and offset, and its local sizes, in ZIP64 extra fields
+  kPrefixed,          // 100 bytes in front of the archive, offsets not counting them
+  kZip64End,          // a ZIP64 end record and locator, the end record's counts saturated
+  kZip64Fields,       // the victim's central sizes and offset, and its local sizes, in ZIP64 extra fields
+  kPrefixedZip64End,  // both: 100 bytes in front, offsets not counting them, and ZIP64 end records
 };
 
 Crafted MakeArchive(std::uint16_t victimMethod, Start start) {
@@ -80,8 +81,8 @@ Crafted MakeArchive(std::uint16_t victimMethod, Start start) {
   }
   ZipBuilder builder;
   builder.Add(kGoodName, GoodData(), 8).Add(victim).SetComment("comment");
-  if (start == Start::kPrefixed) builder.SetPrefix(Bytes(100, 'p'), false);
-  if (start == Start::kZip64End) builder.SetZip64End({});
+  if (start == Start::kPrefixed || start == Start::kPrefixedZip64End) builder.SetPrefix(Bytes(100, 'p'), false);
+  if (start == Start::kZip64End || start == Start::kPrefixedZip64End) builder.SetZip64End({});
   crafted.bytes = builder.Build(&crafted.layout);
   return crafted;
 }
@@ -286,6 +287,11 @@ const Row kRows[] = {
     {"ZIP64 record size field 2^64 - 1 (found where the locator says)", kBoth,
      [](Crafted* c) { c->Set64(c->zip64Record() + kZip64RecordSize, ~std::uint64_t{0}); }, true, true, true,
      Start::kZip64End},
+    // Behind a prefix the locator's offset is no file position: only a record just
+    // before the locator, of the size a record without extensible data has, is found.
+    {"ZIP64 record size field 45 behind a prefix", kBoth,
+     [](Crafted* c) { c->Set64(c->zip64Record() + kZip64RecordSize, 45); }, false, false, false,
+     Start::kPrefixedZip64End},
     {"ZIP64 record of this disk 1", kBoth, [](Crafted* c) { c->Set32(c->zip64Record() + kZip64DiskNumber, 1); }, false,
      false, false, Start::kZip64End},
     {"ZIP64 directory on disk 1", kBoth, [](Crafted* c) { c->Set32(c->zip64Record() + kZip64DirectoryDisk, 1); },
@@ -331,6 +337,13 @@ const Row kRows[] = {
      [](Crafted* c) {
        c->Set64(c->zip64Record() + kZip64DirectoryOffset,
                 Get64(c->bytes, c->zip64Record() + kZip64DirectoryOffset) + k4GiB);
+     },
+     false, false, false, Start::kZip64End},
+    {"ZIP64 directory offset and locator offset both 4 GiB more (they still agree)", kBoth,
+     [](Crafted* c) {
+       c->Set64(c->zip64Record() + kZip64DirectoryOffset,
+                Get64(c->bytes, c->zip64Record() + kZip64DirectoryOffset) + k4GiB);
+       c->Set64(c->zip64Locator() + kZip64LocatorRecordOffset, c->zip64Record() + k4GiB);
      },
      false, false, false, Start::kZip64End},
     {"ZIP64 directory past the record", kBoth,
@@ -433,7 +446,8 @@ const Row kRows[] = {
 
 // Without a lie both entries extract, so that the rows fail for their lie alone.
 TEST(BadArchives, TheHonestArchiveExtracts) {
-  for (Start start : {Start::kPlain, Start::kPrefixed, Start::kZip64End, Start::kZip64Fields}) {
+  for (Start start :
+       {Start::kPlain, Start::kPrefixed, Start::kZip64End, Start::kZip64Fields, Start::kPrefixedZip64End}) {
     for (std::uint16_t method : {0, 8}) {
       const std::string what = "start " + std::to_string(static_cast<int>(start)) + ", method " + std::to_string(method);
       TempFile file(MakeArchive(method, start).bytes);

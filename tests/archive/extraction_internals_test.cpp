@@ -330,7 +330,7 @@ TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
     ASSERT_GE(count, 0);
     delivered += static_cast<std::size_t>(count);
     EXPECT_EQ(state.openEntry->compressedLeft, step.compressedLeft) << "after " << delivered << " bytes";
-    EXPECT_EQ(state.openEntry->stream.avail_in, step.availIn) << "after " << delivered << " bytes";
+    EXPECT_EQ(state.openEntry->availIn, step.availIn) << "after " << delivered << " bytes";
     EXPECT_EQ(state.openEntry->fetchOffset, dataOffset + data.size() - step.compressedLeft);
   }
   EXPECT_EQ(delivered, data.size());
@@ -384,16 +384,22 @@ TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
   }
 }
 
-TEST(ReadCurrentEntry, PassesZlibErrorsThrough) {
+TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
   const Bytes data = MakeText(20000, 6);
   const Bytes stream = DeflateRaw(data);
+  Bytes longer = data;
+  longer.push_back('!');
   struct Case {
     const char* what;
     Bytes payload;
     std::int32_t result;
   } const kCases[] = {
-      {"input ends inside the stream", Bytes(stream.begin(), stream.begin() + stream.size() / 2), Z_BUF_ERROR},
-      {"reserved block type", Bytes{0x07, 0x00, 0x00, 0x00}, Z_DATA_ERROR},
+      // The decompressor tells an input that ends inside the stream from a damaged
+      // stream no better than by this one code.
+      {"input ends inside the stream", Bytes(stream.begin(), stream.begin() + stream.size() / 2),
+       zipgfx::UNZIP_DATA_ERROR},
+      {"reserved block type", Bytes{0x07, 0x00, 0x00, 0x00}, zipgfx::UNZIP_DATA_ERROR},
+      {"stream one byte longer than the declared size", DeflateRaw(longer), zipgfx::UNZIP_BUF_ERROR},
   };
   for (const Case& c : kCases) {
     ZipEntrySpec entry = Entry("bad", data, 8);
@@ -407,27 +413,75 @@ TEST(ReadCurrentEntry, PassesZlibErrorsThrough) {
     Bytes out(data.size());
     EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), c.result)
         << c.what;
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), 0)
+        << c.what << ": inflated once, nothing more to give";
     // Bytes are still missing: the CRC-32 is not compared.
     EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << c.what;
   }
 }
 
-TEST(CloseCurrentEntry, ReportsACrcErrorOnlyWhenEveryByteWasDelivered) {
-  const Bytes data = MakeText(5000, 7);
+// A deflated entry is inflated whole by one read: a shorter read gets nothing and
+// leaves the entry as it was; then a read of all of it delivers it, with trailing
+// bytes after the stream left unread.
+TEST(ReadCurrentEntry, InflatesADeflatedEntryWholeOrNotAtAll) {
+  const Bytes data = MakeText(3 * kChunk, 12);
+  ZipEntrySpec entry = Entry("deflated", data, 8);
+  const Bytes stream = DeflateRaw(data);
+  Bytes payload = stream;
+  payload.insert(payload.end(), {'t', 'a', 'i', 'l'});
+  entry.payload = payload;
   ZipLayout layout;
-  Bytes bytes = ZipBuilder().Add("entry", data, 8).Build(&layout);
-  Patch32(&bytes, layout.localHeaderOffsets[0] + kLocalCrc, 0xBADC0DE);
-  Patch32(&bytes, layout.centralHeaderOffsets[0] + kCentralCrc, 0xBADC0DE);
-  OpenArchive open(bytes);
+  OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
   ASSERT_TRUE(open.opened);
   ARCHIVE_STATE state{};
   open.Select(&state, layout.centralHeaderOffsets[0]);
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  const std::uint32_t dataOffset = state.openEntry->fetchOffset;
+  Bytes out(data.size() + 10);
+  for (std::uint32_t part : {1u, static_cast<std::uint32_t>(kChunk), static_cast<std::uint32_t>(data.size() - 1)}) {
+    EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), part), zipgfx::UNZIP_BUF_ERROR) << part;
+    EXPECT_EQ(state.openEntry->uncompressedLeft, data.size()) << part;
+    EXPECT_EQ(state.openEntry->fetchOffset, dataOffset) << part;
+  }
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())),
+            static_cast<std::int32_t>(data.size()))
+      << "a larger buffer takes the declared size";
+  EXPECT_TRUE(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(data.size())) == data);
+  EXPECT_EQ(state.openEntry->uncompressedLeft, 0u);
+  EXPECT_EQ(state.openEntry->compressedLeft, 4u) << "the trailing bytes";
+  EXPECT_EQ(state.openEntry->fetchOffset, dataOffset + stream.size());
+  EXPECT_EQ(state.openEntry->runningCrc, Crc32Of(data));
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), 100), 0) << "nothing left";
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+}
+
+TEST(CloseCurrentEntry, ReportsACrcErrorOnlyWhenEveryByteWasDelivered) {
+  const Bytes data = MakeText(5000, 7);
+  // Each entry's CRC-32 is wrong; the first two deliver 100 of their 5000 bytes.
+  ZipEntrySpec shortStream = Entry("short-stream", data, 8);
+  shortStream.payload = DeflateRaw(Bytes(data.begin(), data.begin() + 100));
+  ZipLayout layout;
+  Bytes bytes = ZipBuilder().Add(shortStream).Add("stored", data, 0).Add("entry", data, 8).Build(&layout);
+  for (std::size_t i = 0; i < 3; ++i) {
+    Patch32(&bytes, layout.localHeaderOffsets[i] + kLocalCrc, 0xBADC0DE);
+    Patch32(&bytes, layout.centralHeaderOffsets[i] + kCentralCrc, 0xBADC0DE);
+  }
+  OpenArchive open(bytes);
+  ASSERT_TRUE(open.opened);
+  ARCHIVE_STATE state{};
   Bytes out(data.size());
+  const std::uint32_t whole = static_cast<std::uint32_t>(out.size());
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), whole), 100);
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << "a stream of 100 of 5000 bytes";
+  open.Select(&state, layout.centralHeaderOffsets[1]);
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
   ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), 100), 100);
-  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << "100 of 5000 bytes";
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK) << "100 of 5000 stored bytes";
+  open.Select(&state, layout.centralHeaderOffsets[2]);
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
-  ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), 5000);
+  ASSERT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), whole), 5000);
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_CRC_ERROR);
   EXPECT_FALSE(state.openEntry);
   EXPECT_TRUE(out == data) << "the bytes themselves were right";

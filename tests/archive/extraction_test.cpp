@@ -219,8 +219,9 @@ TEST(UnzipFile, LocalExtraFieldsMayDifferFromTheCentralOnes) {
 
 // Writers that put the sizes or the local header offset into a ZIP64 extra field
 // saturate those fields and give their values there, in the format's order, only for
-// the fields they saturate; a local field holds both sizes. Each entry extracts, and is
-// compared with its local header after both headers' values are taken in.
+// the fields they saturate; a local field holds both sizes, at their places even where
+// only one is saturated (or, from some writers, the saturated one alone). Each entry
+// extracts, and is compared with its local header after both headers' values are taken in.
 TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
   const std::uint8_t kSizes = kZip64Uncompressed | kZip64Compressed;
   const std::uint8_t kAll = kZip64Uncompressed | kZip64Compressed | kZip64LocalOffset;
@@ -229,6 +230,8 @@ TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
     std::uint8_t central;
     std::uint8_t local;
     bool dataDescriptor;
+    // The local uncompressed size written as it is, though its value stays in the field.
+    bool localUncompressedPlain = false;
   } const kCases[] = {
       {"central uncompressed size, local sizes (zip -fz)", kZip64Uncompressed, kSizes, false},
       {"every central field, local sizes (an entry beyond 4 GiB)", kAll, kSizes, false},
@@ -239,6 +242,7 @@ TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
       {"local sizes alone", 0, kSizes, false},
       {"local compressed size alone, only its value in the field", 0, kZip64Compressed, false},
       {"local uncompressed size alone", 0, kZip64Uncompressed, false},
+      {"local compressed size alone, both sizes in the field", 0, kSizes, false, true},
       {"streamed: local sizes of 0 and a data descriptor", kZip64Uncompressed, kSizes, true},
   };
   const Bytes text = MakeText(3 * kChunk, 23), noise = MakeNoise(kChunk + 10, 24);
@@ -252,7 +256,12 @@ TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
       entry.dataDescriptor = c.dataDescriptor;
       entry.localExtra = Bytes{0x55, 0x54, 5, 0, 3, 1, 2, 3, 4};  // another field after it
       // The good entry first, so that the offset in the extra field is not 0.
-      Archive archive(ZipBuilder().Add(kGoodName, GoodData(), 8).Add(entry).Build());
+      ZipLayout layout;
+      Bytes bytes = ZipBuilder().Add(kGoodName, GoodData(), 8).Add(entry).Build(&layout);
+      if (c.localUncompressedPlain) {
+        Patch32(&bytes, layout.localHeaderOffsets[1] + kLocalUncompressed, static_cast<std::uint32_t>(data.size()));
+      }
+      Archive archive(bytes);
       ASSERT_TRUE(archive.IsOpen()) << what;
       const Extraction result = archive.Extract("zip64.bin");
       EXPECT_TRUE(result.extracted) << what;
@@ -351,6 +360,10 @@ TEST(UnzipFile, DataShorterThanDeclaredGivesNullWithTheUncompressedSize) {
   }
 }
 
+// Stored data longer than its size gives the declared bytes when their CRC-32 is the
+// stored one. A deflate stream must end at the declared size: one that goes on is
+// refused whatever the CRC-32, since the whole stream is inflated in one call that
+// stops before the match which would pass the end.
 TEST(UnzipFile, DataLongerThanDeclaredDeliversOnlyTheDeclaredBytes) {
   const Bytes declared = MakeText(7000, 71);
   Bytes longer = declared;
@@ -364,7 +377,9 @@ TEST(UnzipFile, DataLongerThanDeclaredDeliversOnlyTheDeclaredBytes) {
     bool extracts;
   };
   const Case kCases[] = {
-      {"deflated, CRC-32 of the declared bytes", 8, DeflateRaw(longer), Crc32Of(declared), true},
+      {"deflated, CRC-32 of the declared bytes", 8, DeflateRaw(longer), Crc32Of(declared), false},
+      {"deflated, one byte more, CRC-32 of the declared bytes", 8,
+       DeflateRaw(Bytes(longer.begin(), longer.begin() + 7001)), Crc32Of(declared), false},
       {"deflated, CRC-32 of the whole stream", 8, DeflateRaw(longer), Crc32Of(longer), false},
       {"stored, CRC-32 of the declared bytes", 0, longer, Crc32Of(declared), true},
       {"stored, CRC-32 of all the data", 0, longer, Crc32Of(longer), false},

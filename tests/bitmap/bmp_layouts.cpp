@@ -15,7 +15,7 @@ std::uint16_t Pack(const Bgr& color) {
 
 // The colours of the byte-built files, and their 5-6-5 pixels.
 constexpr Bgr kRed{0, 0, 0xFF}, kGreen{0, 0xFF, 0}, kBlue{0xFF, 0, 0}, kWhite{0xFF, 0xFF, 0xFF};
-constexpr Bgr kGray{0x80, 0x80, 0x80}, kOdd{0x13, 0x57, 0x9B};
+constexpr Bgr kGray{0x80, 0x80, 0x80}, kOdd{0x13, 0x57, 0x9B}, kBlack{0, 0, 0};
 constexpr std::uint16_t R = 0xF800, G = 0x07E0, B = 0x001F, W = 0xFFFF, K = 0x0000;
 constexpr std::uint16_t Y = 0x8410;  // kGray
 constexpr std::uint16_t O = 0x9AA2;  // kOdd: red 0x9B, green 0x57 and blue 0x13 cut to 5, 6 and 5 bits
@@ -118,6 +118,16 @@ BmpSpec Masked32(std::int32_t width, std::array<std::uint32_t, 3> masks, std::ui
   return spec;
 }
 
+// One row of 16-bit values under masks.
+BmpSpec Masked16(std::array<std::uint32_t, 3> masks, std::uint32_t compression, const Words& values) {
+  BmpSpec spec;
+  spec.width = static_cast<std::int32_t>(values.size());
+  spec.compression = compression;
+  spec.masks = masks;
+  spec.rows = Rows16({values});
+  return spec;
+}
+
 LayoutBmp Built(const std::string& name, const BmpSpec& spec, const Words& pixels, const Words& raw = {}) {
   return {name, MakeBmp(spec), spec.width, spec.height, pixels, raw};
 }
@@ -152,6 +162,30 @@ std::vector<LayoutBmp> LayoutBmps() {
       ToolFile("ImageMagick bmp2: OS/2 1.x header, 4-bit", "im_os2_pal4_5x3.bmp", "source_5x3.ppm"),
   };
 
+  {
+    // The OS/2 1.x header with 1-bit rows: a table of two three-byte entries.
+    BmpSpec spec = Indexed(3, 2, 1, {}, {{0, 1, 1}, {1, 0, 0}});
+    spec.infoSize = 12;
+    spec.colors = ColorTable({kBlack, kWhite}, true);
+    cases.push_back(Built("OS/2 1.x header, 1-bit", spec, {K, W, W, W, W, K, K, K}));
+    // Its rows are BI_RGB rows of any bit count: 2-bit indices, 16-bit rows of 5-5-5
+    // and 32-bit rows of blue, green, red and an unused byte as well.
+    BmpSpec twoBit = Indexed(3, 1, 2, {}, {{3, 0, 2}});
+    twoBit.infoSize = 12;
+    twoBit.colors = ColorTable({kRed, kGreen, kBlue, kWhite}, true);
+    cases.push_back(Built("OS/2 1.x header, 2-bit", twoBit, {W, R, B, B}));
+    BmpSpec sixteen;
+    sixteen.width = 2;
+    sixteen.infoSize = 12;
+    sixteen.rows = Rows16({{0x7C00, 0x03FF}});
+    cases.push_back(Built("OS/2 1.x header, 16-bit", sixteen, {R, 0x07DF}, {0x7C00, 0x03FF}));
+    BmpSpec thirtyTwo;
+    thirtyTwo.width = 2;
+    thirtyTwo.bitCount = 32;
+    thirtyTwo.infoSize = 12;
+    thirtyTwo.rows = Rows32({{0x80FF0000, 0x0000FF00}});
+    cases.push_back(Built("OS/2 1.x header, 32-bit", thirtyTwo, {R, G}));
+  }
   // 2-bit rows: four pixels a byte, the leftmost in the top two bits.
   cases.push_back(Built("2-bit indices",
                         Indexed(5, 2, 2, {kRed, kGreen, kBlue, kWhite}, {{0, 1, 2, 3, 0}, {3, 3, 2, 1, 1}}),
@@ -180,6 +214,18 @@ std::vector<LayoutBmp> LayoutBmps() {
     Patch32(&built.entry, kOffBitsAt, 0);
     cases.push_back(built);
   }
+  {
+    // biClrUsed beyond what 8 bits index declares all 256 entries, and bfOffBits 0
+    // puts the rows after them.
+    std::vector<Bgr> colors(256, kBlack);
+    colors[1] = kRed;
+    colors[255] = kBlue;
+    BmpSpec spec = Indexed(2, 1, 8, colors, {{1, 255}});
+    spec.clrUsed = 0xFFFFFFFF;
+    LayoutBmp built = Built("8-bit, biClrUsed 2^32-1, bfOffBits 0", spec, {R, B});
+    Patch32(&built.entry, kOffBitsAt, 0);
+    cases.push_back(built);
+  }
   // RLE4: runs alternate the two indices of their byte; a literal of 5 takes 3 bytes
   // and a byte of padding; a delta of (3, 1) skips the rest of row 1 and the start of
   // row 2, which stay black.
@@ -192,6 +238,13 @@ std::vector<LayoutBmp> LayoutBmps() {
                                     0x04, 0x22,                          // run of 4: B
                                     0x00, 0x01}),                        // end of bitmap
                         {W, R, G, B, W, R, G, G, K, K, K, K, K, K, K, K, K, K, K, B, B, B, B, B}));
+  // A literal of 3 RLE4 pixels takes 2 bytes, which need no padding byte.
+  cases.push_back(Built("RLE4 literal of 3, then a run",
+                        RunLengths(4, 1, 4, {kBlack, kRed, kGreen, kBlue, kWhite},
+                                   {0x00, 0x03, 0x12, 0x30,  // literal: R G B
+                                    0x01, 0x44,              // run of 1: W
+                                    0x00, 0x01}),            // end of bitmap
+                        {R, G, B, W}));
   cases.push_back(Built("RLE8 runs, odd literal, early end of line, delta, end of bitmap",
                         RunLengths(6, 4, 8, {kRed, kGreen, kBlue, kWhite, kOdd},
                                    {0x03, 0x00,                          // run of 3: R
@@ -215,13 +268,22 @@ std::vector<LayoutBmp> LayoutBmps() {
     BmpSpec spec = Masked32(2, {0x000000FF, 0x0000FF00, 0x00FF0000}, 6, {0x80FF0000, 0x7F000080});
     spec.alphaMask = 0xFF000000;
     cases.push_back(Built("32-bit alpha bit fields", spec, {B, 0x8000}));
-    BmpSpec sixteen;
-    sixteen.width = 2;
-    sixteen.compression = 6;
-    sixteen.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
+    BmpSpec sixteen = Masked16({0x0F00, 0x00F0, 0x000F}, 6, {0xFFFF, 0x0800});
     sixteen.alphaMask = 0xF000;
-    sixteen.rows = Rows16({{0xFFFF, 0x0800}});
     cases.push_back(Built("16-bit alpha bit fields 4-4-4-4", sixteen, {0xF79E, 0x8000}, {0xFFFF, 0x0800}));
+  }
+  {
+    // A 52-byte header holds the three masks and no alpha mask, whatever the
+    // compression: the rows follow it at 66.
+    BmpSpec v2 = Masked16({0xF800, 0x07E0, 0x001F}, 6, {0xF800, 0x001F});
+    v2.infoSize = 52;
+    cases.push_back(Built("16-bit alpha bit fields after a 52-byte header", v2, {R, B}, {R, B}));
+    // The masks follow a short OS/2 2.x header: at 34 after a 20-byte one, in an entry
+    // of 50 bytes.
+    BmpSpec os2 = Masked16({0x0F00, 0x00F0, 0x000F}, 3, {0x0FFF, 0x0800});
+    os2.infoSize = 20;
+    cases.push_back(
+        Built("16-bit bit fields after a 20-byte OS/2 2.x header", os2, {0xF79E, 0x8000}, {0x0FFF, 0x0800}));
   }
   {
     BmpSpec spec;
@@ -240,6 +302,17 @@ std::vector<LayoutBmp> LayoutBmps() {
     longer.infoSize = 64;
     longer.clrUsed = 2;
     cases.push_back(Built("OS/2 2.x 64-byte header, 4-bit", longer, {G, R, G, G}));
+  }
+  {
+    // No header has 0 bytes: the 40-byte one is read, and its rows follow it, as this
+    // library read files before it read biSize and bfOffBits.
+    BmpSpec spec;
+    spec.width = 2;
+    spec.infoSize = 0;
+    spec.rows = Rows16({{0x7C00, 0x001F}});
+    LayoutBmp built = Built("16-bit, biSize 0 and bfOffBits 0", spec, {R, B}, {0x7C00, B});
+    Patch32(&built.entry, kOffBitsAt, 0);
+    cases.push_back(built);
   }
   {
     // A colour table between a 40-byte header and 16- or 24-bit rows: bfOffBits says
@@ -268,9 +341,12 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     StoredSize(entry, &lying.width, &lying.height);
     cases.push_back(lying);
   };
-  auto loads = [&cases, &refused](const std::string& name, const BmpSpec& spec, const Words& pixels) {
-    refused(name, MakeBmp(spec), "ok");
+  auto loadsEntry = [&cases, &refused](const std::string& name, const Bytes& entry, const Words& pixels) {
+    refused(name, entry, "ok");
     cases.back().pixels = pixels;
+  };
+  auto loads = [&loadsEntry](const std::string& name, const BmpSpec& spec, const Words& pixels) {
+    loadsEntry(name, MakeBmp(spec), pixels);
   };
   {
     // biClrUsed 16, but bfOffBits leaves room for two entries.
@@ -302,6 +378,13 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     loads("RLE8 literal without its padding byte at the entry's end",
           RunLengths(40, 1, 8, {kRed, kGreen, kBlue}, {0x00, 0x03, 0x00, 0x01, 0x02}), pixels);
   }
+  {
+    // The entry ends where its colour table does and bfOffBits lies past it: the rows
+    // begin at the entry's end, with nothing to decode.
+    Bytes noStream = MakeBmp(RunLengths(2, 1, 8, {kRed, kGreen}, {}));
+    Patch32(&noStream, kOffBitsAt, 0xFFFF);
+    loadsEntry("RLE8 entry ending with its colour table, bfOffBits past it", noStream, {K, K});
+  }
   loads("RLE4 delta past the entry", RunLengths(2, 1, 4, {kRed, kGreen}, {0x02, 0x01, 0x00, 0x02, 0x01}), {R, G});
   {
     // The stream ends with its own code; a biSizeImage beyond it is not needed.
@@ -327,9 +410,6 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     Bytes cut = MakeBmp(core);
     cut.resize(25);
     refused("OS/2 1.x header cut short", cut, "shorter than its headers");
-    core.bitCount = 16;
-    core.rows = Rows16({{0x7FFF, 0x7FFF}});
-    refused("OS/2 1.x header with 16-bit rows", MakeBmp(core), "a layout the converted path does not convert");
     BmpSpec os2 = Indexed(2, 1, 8, {kRed}, {{0, 0}});
     os2.infoSize = 32;
     Bytes shortCut = MakeBmp(os2);

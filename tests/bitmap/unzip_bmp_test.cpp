@@ -20,11 +20,19 @@ class KeptBmp : public ::testing::Test {
     eightBit.width = 4;
     eightBit.bitCount = 8;
     eightBit.rows = Bytes(1024 + 4, 0);
+    // A 124-byte header whose bfOffBits is the entry's length: rows would begin at
+    // the end.
+    BmpSpec atEnd;
+    atEnd.width = 2;
+    atEnd.compression = 3;
+    atEnd.infoSize = 124;
+    atEnd.masks = std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F};
     ZipBuilder builder;
     builder.Add("im565.bmp", ToolBitmap("im_rgb565_5x3.bmp"), 8)
         .Add("pil24.bmp", ToolBitmap("pil_rgb24_5x3.bmp"))
         .Add("masked.bmp", Make565(2, 1, {{1, 2}}))
         .Add("eight.bmp", MakeBmp(eightBit))
+        .Add("at-end.bmp", MakeBmp(atEnd))
         .Add("text.bmp", BytesOf("not a bitmap, but long enough to hold a whole BMP header of 54 bytes"))
         .Add("short.bmp", BytesOf("BM too short"));
     file_ = std::make_unique<TempFile>(builder.Build());
@@ -54,14 +62,15 @@ TEST_F(KeptBmp, BitsPointAtTheFirstRowOfDataThatCanBeHandedOver) {
   struct Case {
     const char* name;
     std::ptrdiff_t offset;  // -1: null
-  } const kCases[] = {{"im565.bmp", 138}, {"pil24.bmp", 54}, {"masked.bmp", 66}, {"eight.bmp", -1}};
+  } const kCases[] = {{"im565.bmp", 138}, {"pil24.bmp", 54}, {"masked.bmp", 66}, {"eight.bmp", -1},
+                      {"at-end.bmp", -1}};
   for (const Case& c : kCases) {
     LONG width = 0, height = 0;
     ASSERT_TRUE(archive_.LoadBmp(ToWide(c.name).c_str(), &width, &height));
     if (c.offset < 0) {
-      EXPECT_EQ(archive_.GetBmpBits(), nullptr);
+      EXPECT_EQ(archive_.GetBmpBits(), nullptr) << c.name;
     } else {
-      EXPECT_EQ(archive_.GetBmpBits(), archive_.GetBmpData() + c.offset);
+      EXPECT_EQ(archive_.GetBmpBits(), archive_.GetBmpData() + c.offset) << c.name;
     }
   }
 }

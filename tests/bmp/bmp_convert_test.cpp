@@ -14,6 +14,7 @@
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_row_code.h"
 #include "bmp/bmp_rows.h"
+#include "bmp/bmp_run_lengths.h"
 #include "bmp/converted_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -306,6 +307,141 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   EXPECT_EQ(zipgfx::CopyPixelBlock(ByteReader(packed.data(), 5), 100, PixelSpan{full.data(), 6}), 2u);
   EXPECT_EQ(zipgfx::CopyPixelBlock(ReaderOf(packed), 100, PixelSpan{full.data(), 3}), 3u);
   EXPECT_EQ(zipgfx::ConvertBmpPixels(header, ReaderOf(packed), PixelSpan{}), 0u);
+  // A run-length stream of two rows into room for one decodes the first.
+  BmpSpec runs;
+  runs.width = 2;
+  runs.height = 2;
+  runs.bitCount = 8;
+  runs.compression = 1;
+  runs.colors = ColorTable({{0, 0, 0xFF}, {0xFF, 0, 0}});
+  runs.rows = {0x02, 0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x01};
+  const Bytes stream = MakeBmp(runs);
+  ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(stream), BmpPath::kConverted, &header), BmpCheck::kOk);
+  std::vector<Pixel565> oneRow(2 + kGuardCount, kGuard);
+  EXPECT_EQ(zipgfx::DecodeRunLengths(header, zipgfx::MakePalette565(header, ReaderOf(stream)),
+                                     zipgfx::PixelRowsOf(header, ReaderOf(stream)), PixelSpan{oneRow.data(), 2}),
+            2u);
+  EXPECT_EQ(oneRow, (std::vector<Pixel565>{0xF800, 0xF800, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard,
+                                           kGuard}));
+}
+
+// A header whose stored rows are shorter than its width's pixels, which the header
+// checks never let through: every converter writes nothing, at every level, and
+// reads nothing past the row (the source holds exactly its bytes).
+TEST(BmpConvert, ConvertersWriteNothingOfRowsShorterThanTheirPixels) {
+  struct Case {
+    const char* name;
+    BmpLayout layout;
+    std::uint16_t bitCount;
+    std::uint32_t sourceRowSize;  // less than 4 pixels of bitCount bits need
+  } const kCases[] = {
+      {"5-5-5", BmpLayout::kShift555, 16, 4},
+      {"16-bit bit fields", BmpLayout::kBitFields16, 16, 4},
+      {"24-bit", BmpLayout::kPacked24, 24, 8},
+      {"32-bit", BmpLayout::kRgb32, 32, 8},
+      {"32-bit bit fields", BmpLayout::kBitFields32, 32, 8},
+      {"4-bit", BmpLayout::kPalette4, 4, 1},
+      {"8-bit", BmpLayout::kPalette8, 8, 2},
+  };
+  const zipgfx::Palette565 palette;
+  const auto scales = zipgfx::MakeBitFieldScales(0x0F00, 0x00F0, 0x000F);
+  for (const Case& c : kCases) {
+    BmpHeader header;
+    header.width = 4;
+    header.height = 1;
+    header.bitCount = c.bitCount;
+    header.layout = c.layout;
+    header.evenWidth = 4;
+    header.rowCount = 1;
+    header.sourceRowSize = c.sourceRowSize;
+    header.resultRowSize = 8;
+    header.resultSize = 8;
+    const std::vector<std::uint8_t> row(c.sourceRowSize, 0x5A);
+    const ByteReader source(row.data(), row.size());
+    for (int level = 0; level <= static_cast<int>(zipgfx::RowCodeOfProcessor()); ++level) {
+      const RowCode code = static_cast<RowCode>(level);
+      std::vector<Pixel565> pixels(4, kGuard);
+      const PixelSpan destination{pixels.data(), pixels.size()};
+      std::size_t written = 0;
+      switch (c.layout) {
+        case BmpLayout::kShift555:
+          written = zipgfx::Convert555Rows(header, source, destination, code);
+          break;
+        case BmpLayout::kBitFields16:
+          written = zipgfx::ConvertBitFieldRows(header, scales, source, destination, code);
+          break;
+        case BmpLayout::kPacked24:
+          written = zipgfx::PackRgb24Rows(header, source, destination, code);
+          break;
+        case BmpLayout::kRgb32:
+          written = zipgfx::PackRgb32Rows(header, source, destination, code);
+          break;
+        case BmpLayout::kBitFields32:
+          written = zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, code);
+          break;
+        default:
+          written = zipgfx::ConvertPaletteRows(header, palette, source, destination, code);
+          break;
+      }
+      const std::string name = std::string(c.name) + " " + zipgfx::DescribeRowCode(code);
+      EXPECT_EQ(written, 0u) << name;
+      EXPECT_EQ(pixels, std::vector<Pixel565>(4, kGuard)) << name;
+    }
+  }
+}
+
+// A literal of every length, RLE8 and RLE4, then a run of one pixel: a literal is
+// padded to whole 16-bit words by its bytes (for RLE4, the literals of 2 or 3 pixels
+// mod 4 take an even number of bytes and have no padding byte), so the run after it
+// is read where it lies, at every level.
+TEST(BmpConvert, EveryLiteralLengthIsPaddedToWholeWordsOfItsBytes) {
+  std::vector<Bgr> colors;
+  for (int i = 0; i < 16; ++i) {
+    colors.push_back({static_cast<std::uint8_t>(16 * i), 0x80, static_cast<std::uint8_t>(255 - 8 * i)});
+  }
+  for (std::uint16_t bits : {8, 4}) {
+    for (std::uint32_t count = 3; count <= 255; ++count) {
+      BmpSpec spec;
+      spec.width = static_cast<std::int32_t>(count + 1);
+      spec.bitCount = bits;
+      spec.compression = bits == 8 ? 1 : 2;
+      spec.colors = ColorTable(colors);
+      spec.clrUsed = 16;
+      std::vector<Pixel565> expected;
+      Bytes stream = {0x00, static_cast<std::uint8_t>(count)};
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t index = static_cast<std::uint8_t>(i % 15);  // the run's colour, 15, is not among them
+        expected.push_back(Pack(colors[index]));
+        if (bits == 8) {
+          stream.push_back(index);
+        } else if (i % 2 == 0) {
+          stream.push_back(static_cast<std::uint8_t>(index << 4));
+        } else {
+          stream.back() = static_cast<std::uint8_t>(stream.back() | index);
+        }
+      }
+      if (stream.size() % 2 != 0) stream.push_back(0x00);
+      expected.push_back(Pack(colors[15]));
+      if (expected.size() % 2 != 0) expected.push_back(expected.back());
+      // A run of one pixel of index 15, and the end of the bitmap.
+      AppendBytes(&stream, {0x01, static_cast<std::uint8_t>(bits == 8 ? 0x0F : 0xFF), 0x00, 0x01});
+      spec.rows = stream;
+      const Bytes file = MakeBmp(spec);
+      BmpHeader header;
+      ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
+      const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, ReaderOf(file));
+      for (int level = 0; level <= static_cast<int>(zipgfx::RowCodeOfProcessor()); ++level) {
+        const RowCode code = static_cast<RowCode>(level);
+        std::vector<Pixel565> pixels(header.resultSize / 2, kGuard);
+        zipgfx::DecodeRunLengths(header, palette, zipgfx::PixelRowsOf(header, ReaderOf(file)),
+                                 PixelSpan{pixels.data(), pixels.size()}, code);
+        const std::string name = "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " +
+                                 zipgfx::DescribeRowCode(code);
+        ExpectPixels(pixels, expected, header.evenWidth, name);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
 }
 
 // Every truncation of the tool files, and every header byte (and every byte of a

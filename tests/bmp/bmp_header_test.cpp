@@ -194,3 +194,40 @@ TEST(BmpHeader, Os2HeadersReadAsFarAsTheyReach) {
     EXPECT_FALSE(zipgfx::ReadBmpDimensions(ReaderOf(cut), &width, &height)) << c.name;
   }
 }
+
+// Every biSize has a kind. No header is shorter than 16 bytes but the 12-byte one, and
+// such a size is read as the 40-byte header, as this library read every header before
+// it read biSize. Every size above 40, of a known header or not, is a longer header:
+// its masks at 54, inside it, and its rows only at bfOffBits, which must lie at or after
+// its end.
+TEST(BmpHeader, EveryInfoHeaderSizeIsReadAsItsKind) {
+  struct Case {
+    std::uint32_t infoSize;
+    bool longer;
+  } const kCases[] = {
+      {0, false},  {1, false},  {11, false},  {13, false},  {15, false},  {40, false},
+      {52, true},  {56, true},  {64, true},   {65, true},   {100, true},  {107, true},
+      {108, true}, {109, true}, {123, true},  {124, true},  {125, true},  {1000, true},
+  };
+  for (const Case& c : kCases) {
+    BmpSpec spec;
+    spec.width = 2;
+    spec.compression = 3;
+    spec.infoSize = c.infoSize;
+    spec.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
+    spec.rows = Rows16({{0x0FFF, 0x0800}});
+    const Bytes bytes = MakeBmp(spec);
+    const std::string name = "biSize " + std::to_string(c.infoSize);
+    const Converted result = Convert(bytes);
+    ASSERT_EQ(result.check, BmpCheck::kOk) << name;
+    EXPECT_EQ(result.header.pixelOffset, c.longer ? 14 + c.infoSize : 66u) << name;
+    EXPECT_EQ(result.header.colorOffset, c.longer ? 14 + c.infoSize : 66u) << name;
+    ExpectPixels(result.pixels, {0xF79E, 0x8000}, 2, name);
+    // Without bfOffBits only a header of up to 40 bytes has a place for its rows.
+    EXPECT_EQ(Convert(WithOffBits(bytes, 0)).check, c.longer ? BmpCheck::kBadPixelOffset : BmpCheck::kOk) << name;
+    // bfOffBits inside the headers: a longer header has its rows nowhere else.
+    const Converted inside = Convert(WithOffBits(bytes, 54));
+    EXPECT_EQ(inside.check, c.longer ? BmpCheck::kBadPixelOffset : BmpCheck::kOk) << name;
+    if (!c.longer) EXPECT_EQ(inside.header.pixelOffset, 66u) << name;
+  }
+}

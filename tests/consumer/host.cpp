@@ -1,11 +1,13 @@
 // A C++ host of the installed zipgfx package, through the owners of zipgfx.hpp, as
 // an application developer would write one: it opens host.zip, extracts README.TXT
 // and compares it with readme.txt beside it, loads images/picture.bmp and draws it,
-// and checks what the owners promise: names given as views that do not end in a
-// NUL, a view with a NUL inside naming nothing, a path longer than the owners' copy
-// on the stack, empty owners for failures, moves that leave an empty owner behind,
-// and handles given back through CloseZipFile and CloseBitmap once an owner lets
-// go. It prints one line per failed check and exits with 0 when all passed.
+// draws images/top-down.bmp (a negative height) upright, and checks what the owners
+// promise: names given as views that do not end in a NUL, a view with a NUL inside
+// naming nothing, a path longer than the owners' copy on the stack, empty owners of
+// size 0 for failures (one after UnzipFile reported a size), moves that leave an
+// empty owner behind, and handles given back through CloseZipFile and CloseBitmap
+// once an owner lets go. It prints one line per failed check and exits with 0 when
+// all passed.
 //
 // Built without exceptions and run-time type information by MinGW g++ (CMake's
 // find_package, pkg-config) and, without any C or C++ runtime, by clang for the
@@ -59,6 +61,17 @@ void CheckArchiveAndBuffers() {
   const zipgfx::Buffer missing = zipgfx::ExtractEntry(archive, L"no-such-entry");
   Check(!missing && missing.Size() == 0 && missing.Data() == nullptr, "ExtractEntry of a missing entry is empty");
 
+  // A stored entry whose data is shorter than its size: UnzipFile gives null and still
+  // reports the size, which an empty Buffer does not keep.
+  zipgfx::Archive cut = zipgfx::OpenArchive(L"short.zip");
+  DWORD reported = 0;
+  BYTE* none = UnzipFile(cut.Get(), L"short.txt", &reported);
+  Check(cut && none == nullptr && reported == 100, "UnzipFile of the entry of short.zip gives null and size 100");
+  CloseFile(none);
+  const zipgfx::Buffer empty = zipgfx::ExtractEntry(cut, L"short.txt");
+  Check(!empty && empty.Size() == 0 && empty.begin() == empty.end(),
+        "ExtractEntry of an entry that fails after reporting its size is empty, of size 0");
+
   zipgfx::Buffer moved = std::move(readme);
   Check(!readme && readme.Size() == 0 && HoldsReadme(moved), "a moved Buffer leaves an empty one behind");
 
@@ -101,6 +114,7 @@ void CheckBitmaps() {
     zipgfx::Archive archive = zipgfx::OpenArchive(L"host.zip");
     zipgfx::Bitmap picture = zipgfx::LoadBitmapEntry(archive, std::wstring_view(L"images/picture.bmp, and more", 18));
     const zipgfx::Bitmap text = zipgfx::LoadBitmapEntry(archive, L"readme.txt");
+    const zipgfx::Bitmap topDown = zipgfx::LoadBitmapEntry(archive, L"images/top-down.bmp");
     archive.Reset();
     Check(picture && picture.Width() == 5 && picture.Height() == 3 && picture.EvenWidth() == 6,
           "LoadBitmapEntry(images/picture.bmp) is 5 x 3, 6 pixels wide");
@@ -114,6 +128,15 @@ void CheckBitmaps() {
     Check(!NearColour(target.pixels[2 * kTargetWidth + 7], 0x33, 0x66, 0x99) &&
               NearColour(target.pixels[2 * kTargetWidth + 8], 0x33, 0x66, 0x99),
           "DrawImage at EvenWidth() covers six columns");
+
+    // A negative height drawn at AbsoluteHeight(): upright, the first stored row at
+    // the bottom, and with DrawImageTransparent its top-left colour (red) left out.
+    Check(topDown && topDown.Height() == -3 && topDown.AbsoluteHeight() == 3,
+          "LoadBitmapEntry(images/top-down.bmp) has a height of -3 and an absolute height of 3");
+    DrawImageTransparent(topDown.Get(), target.dc, 9, 2, topDown.EvenWidth(), topDown.AbsoluteHeight());
+    Check(NearColour(target.pixels[4 * kTargetWidth + 9], 0x1F, 0x3F, 0x7F) &&
+              NearColour(target.pixels[2 * kTargetWidth + 9], 0x33, 0x66, 0x99),
+          "DrawImageTransparent at AbsoluteHeight() draws a negative-height bitmap upright");
 
     const HBITMAP handle = picture.Get();
     zipgfx::Bitmap kept = std::move(picture);

@@ -2,7 +2,6 @@
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -101,24 +100,6 @@ void* __wrap_realloc(void* block, std::size_t size) {
   return __real_realloc(block, size);
 }
 
-// The library leaves zalloc and zfree null, so zlib would allocate with its own
-// default functions inside the zlib library, out of reach of --wrap. Each inflate
-// stream is given these instead, which count and fail like the others.
-voidpf CountedZlibAlloc(voidpf, uInt items, uInt size) {
-  if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
-  if (ShouldFail()) return Z_NULL;
-  return __real_malloc(std::size_t{items} * size);
-}
-void CountedZlibFree(voidpf, voidpf block) { std::free(block); }
-
-int __real_inflateInit2_(z_streamp stream, int windowBits, const char* version, int streamSize);
-int __wrap_inflateInit2_(z_streamp stream, int windowBits, const char* version, int streamSize) {
-  if (stream != nullptr && stream->zalloc == nullptr && stream->zfree == nullptr) {
-    stream->zalloc = CountedZlibAlloc;
-    stream->zfree = CountedZlibFree;
-  }
-  return __real_inflateInit2_(stream, windowBits, version, streamSize);
-}
 }  // extern "C"
 
 // operator new and delete in all their forms. Replacing them (rather than wrapping)

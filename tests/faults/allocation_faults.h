@@ -1,9 +1,9 @@
 // Allocation failure on demand, for the native AddressSanitizer build. While armed,
 // every allocation is counted, and the n-th one (or every one from the n-th on) fails:
 // operator new in all its forms (replaced in the test program, so that it also
-// covers what the C++ runtime allocates on the library's behalf), malloc, calloc and
-// realloc (the program links with --wrap for them), and zlib's allocations (inflate
-// streams get allocation functions of the test's own; see allocation_faults.cpp).
+// covers what the C++ runtime allocates on the library's behalf), and malloc, calloc
+// and realloc (the program links with --wrap for them, which reaches the static
+// libdeflate's allocation of its decompressor too).
 #pragma once
 
 #include <cstddef>

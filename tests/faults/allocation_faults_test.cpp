@@ -257,8 +257,9 @@ TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
           EXPECT_NE(buffer, nullptr) << where;
         } else {
           EXPECT_EQ(buffer, nullptr) << where << ": a buffer although an allocation failed";
-          // A failed set-up leaves the size 0; a failed read the entry's size.
-          EXPECT_TRUE(size == 0 || size == c.data.size()) << where << ": size " << size;
+          // The read state, the decompressor of a deflated entry and the buffer are all
+          // made before the size is set, so every allocation failure leaves it 0.
+          EXPECT_EQ(size, 0u) << where;
         }
         if (buffer != nullptr) {
           EXPECT_EQ(size, c.data.size()) << where;

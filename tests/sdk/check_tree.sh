@@ -19,6 +19,7 @@ lib/libzipgfx.dll.a
 lib/pkgconfig/zipgfx.pc
 lib/zipgfx.lib
 share/doc/zipgfx/LICENSE
+share/doc/zipgfx/LICENSE.libdeflate
 share/doc/zipgfx/README.md
 share/doc/zipgfx/api.md
 share/doc/zipgfx/demo.png
