@@ -187,8 +187,9 @@ ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthT
 ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
                                                           std::size_t bytes, Pixel565* row, std::size_t width,
                                                           std::size_t* x) {
-  return tables.bits == 8 ? ExpandRuns<16, ShortRunsAvx2<8>>(tables, stream, bytes, row, width, x)
-                          : ExpandRuns<16, ShortRunsAvx2<4>>(tables, stream, bytes, row, width, x);
+  return tables.bits == 8
+             ? ExpandRuns<8, 16, ShortRunsAvx2<8>, ExpandLiteral8Sse2>(tables, stream, bytes, row, width, x)
+             : ExpandRuns<4, 16, ShortRunsAvx2<4>, ExpandLiteral4Ssse3>(tables, stream, bytes, row, width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

@@ -121,8 +121,9 @@ ZIPGFX_AVX512 __attribute__((noinline)) std::size_t ShortRunsAvx512(const RunLen
 ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx512(const RunLengthTables& tables,
                                                               const std::uint8_t* stream, std::size_t bytes,
                                                               Pixel565* row, std::size_t width, std::size_t* x) {
-  return tables.bits == 8 ? ExpandRuns<32, ShortRunsAvx512<8>>(tables, stream, bytes, row, width, x)
-                          : ExpandRuns<32, ShortRunsAvx512<4>>(tables, stream, bytes, row, width, x);
+  return tables.bits == 8
+             ? ExpandRuns<8, 32, ShortRunsAvx512<8>, ExpandLiteral8Avx512>(tables, stream, bytes, row, width, x)
+             : ExpandRuns<4, 32, ShortRunsAvx512<4>, ExpandLiteral4Ssse3>(tables, stream, bytes, row, width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

@@ -115,23 +115,6 @@ ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowSse2(const Wide
 // byte loads.
 namespace {
 
-// Lanes kLane to 7 from the colours of the index bytes kLane to 7.
-template <int kLane>
-ZIPGFX_SSE2 inline __m128i InsertColors(__m128i pixels, const Pixel565* colors, std::uint64_t indices) {
-  if constexpr (kLane == 8) {
-    return pixels;
-  } else {
-    return InsertColors<kLane + 1>(_mm_insert_epi16(pixels, colors[indices >> (8 * kLane) & 0xFF], kLane), colors,
-                                   indices);
-  }
-}
-
-ZIPGFX_SSE2 inline __m128i LookUpEight(const Pixel565* colors, const std::uint8_t* in) {
-  std::uint64_t indices;
-  std::memcpy(&indices, in, sizeof indices);
-  return InsertColors<1>(_mm_cvtsi32_si128(colors[indices & 0xFF]), colors, indices);
-}
-
 // Two pixels a look-up: every 16-bit pair of index bytes finds both colours in one
 // 32-bit entry, and four entries make a vector with three unpacks, where the colours
 // of single indices would each cost an insert.
@@ -195,8 +178,9 @@ ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthT
 ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
                                                           std::size_t bytes, Pixel565* row, std::size_t width,
                                                           std::size_t* x) {
-  return tables.bits == 8 ? ExpandRuns<8, ShortRunsSse2<8>>(tables, stream, bytes, row, width, x)
-                          : ExpandRuns<8, ShortRunsSse2<4>>(tables, stream, bytes, row, width, x);
+  return tables.bits == 8
+             ? ExpandRuns<8, 8, ShortRunsSse2<8>, ExpandLiteral8Sse2>(tables, stream, bytes, row, width, x)
+             : ExpandRuns<4, 8, ShortRunsSse2<4>, nullptr>(tables, stream, bytes, row, width, x);
 }
 
 // RLE8 literals through the look-up of the 8-bit rows, eight pixels a vector; the

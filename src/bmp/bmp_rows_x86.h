@@ -156,6 +156,25 @@ __attribute__((always_inline)) inline void FillRun(std::uint32_t colors, Pixel56
   FillLongRun<kPixels>(colors, out, count);
 }
 
+// Eight 8-bit indices' colours, each loaded on its own and inserted into the vector
+// (see ConvertPalette8RowSse2), for the rows and for RLE8 literals. InsertColors
+// fills lanes kLane to 7 from the colours of the index bytes kLane to 7.
+template <int kLane>
+ZIPGFX_SSE2 inline __m128i InsertColors(__m128i pixels, const Pixel565* colors, std::uint64_t indices) {
+  if constexpr (kLane == 8) {
+    return pixels;
+  } else {
+    return InsertColors<kLane + 1>(_mm_insert_epi16(pixels, colors[indices >> (8 * kLane) & 0xFF], kLane), colors,
+                                   indices);
+  }
+}
+
+ZIPGFX_SSE2 inline __m128i LookUpEight(const Pixel565* colors, const std::uint8_t* in) {
+  std::uint64_t indices;
+  std::memcpy(&indices, in, sizeof indices);
+  return InsertColors<1>(_mm_cvtsi32_si128(colors[indices & 0xFF]), colors, indices);
+}
+
 // The vector of a run code's value: an RLE8 colour is broadcast from the palette as
 // one 16-bit load, an RLE4 pair of colours from RunColors as a 32-bit one. The
 // tables' places are copied, since the vector stores (which may alias anything)
@@ -176,8 +195,8 @@ struct RunVectors {
 // run of 1 to 8 pixels as eight pixels and moving on by its count has no such branch;
 // four codes are checked at once, each count being 1 to 8 when its 16-bit lane minus
 // 1 has no bit from 3 up (a count of 0, an escape, borrows and sets them all). Stops
-// before any other code, before a vector that would pass width, and at the stream's
-// end. This loop is bound by its instructions; each level compiles it into a function
+// before any other code (but see the short literals below), before a vector that
+// would pass width, and at the stream's end. This loop is bound by its instructions; each level compiles it into a function
 // of its own (ShortRunsOf), whose registers then hold the loop's constants.
 template <unsigned kBits>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
@@ -200,10 +219,20 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
   }
   while (bytes - at >= 2 && width - next >= 8) {
     const unsigned count = stream[at];
-    if (count - 1 >= 8) break;
-    Store128(row + next, vectorOf(stream[at + 1]));
-    next += count;
-    at += 2;
+    if (count - 1 < 8) {
+      Store128(row + next, vectorOf(stream[at + 1]));
+      next += count;
+      at += 2;
+      continue;
+    }
+    // An RLE8 literal of 3 to 8 pixels is one vector too, where the stream holds 8
+    // bytes of it (its indices and padding lie within them); a photograph's literals
+    // are mostly that short, and would otherwise bring the caller back for each.
+    const unsigned literal = stream[at + 1];
+    if (kBits != 8 || count != 0 || literal - 3 >= 6 || bytes - at - 2 < 8) break;
+    Store128(row + next, LookUpEight(vectorOf.colors, stream + at + 2));
+    next += literal;
+    at += 2 + literal + (literal & 1);
   }
   *x = next;
   return at;
@@ -211,20 +240,36 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
 
 using ShortRunsLoop = std::size_t (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*,
                                       std::size_t, std::size_t*);
+using LiteralLoop = void (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                             std::size_t);
 
-// Runs of every length: the short ones through the level's kShortRuns, a longer one
-// that fits the row with fills of kFillPixels, and then the short ones again, so that
-// only escapes and the row's end bring the decoder back.
-template <std::size_t kFillPixels, ShortRunsLoop kShortRuns>
+// Runs of every length and literals: the short runs through the level's kShortRuns,
+// a longer run that fits the row with fills of kFillPixels, a literal whose pixels fit
+// the row and whose bytes (padding too) the stream holds through kLiteral (when the
+// level has one), and then the short runs again, so that only the other escapes, the
+// row's end and the stream's end bring the decoder back. Every level runs this loop.
+template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, LiteralLoop kLiteral>
 ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                           std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
+  constexpr std::size_t kFirstLiteral = 3;  // escapes 0 to 2 end a line, the bitmap, or move
   const std::uint32_t* pairs = tables.runs.pairs;
   std::size_t at = 0;
   for (;;) {
     at += kShortRuns(tables, stream + at, bytes - at, row, width, x);
     if (bytes - at < 2) break;
-    const std::size_t count = stream[at];
-    if (count <= 8 || count > width - *x) break;  // an escape, or a run that the decoder cuts
+    const std::size_t count = stream[at], room = width - *x;
+    if (count == 0) {
+      if constexpr (kLiteral == nullptr) break;
+      const std::size_t pixels = stream[at + 1];
+      const std::size_t literalBytes = kBits == 8 ? pixels : (pixels + 1) / 2;
+      const std::size_t padded = literalBytes + (literalBytes & 1);
+      if (pixels < kFirstLiteral || pixels > room || bytes - at - 2 < padded) break;
+      kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
+      *x += pixels;
+      at += 2 + padded;
+      continue;
+    }
+    if (count <= 8 || count > room) break;  // a run that the decoder cuts
     FillLongRun<kFillPixels>(pairs[stream[at + 1]], row + *x, count);
     *x += count;
     at += 2;

@@ -324,11 +324,12 @@ struct RunLengthLevel {
   std::size_t (*runs)(const zipgfx::RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
                       std::size_t*);
   void (*fill)(std::uint32_t, Pixel565*, std::size_t);
+  bool rle4Literals;  // the run loop takes RLE4 literals too (they need SSSE3)
 };
 const RunLengthLevel kRunLengthLevels[] = {
-    {"SSE2", RowCode::kSse2, zipgfx::ExpandRunsSse2, zipgfx::FillRunSse2},
-    {"AVX2", RowCode::kAvx2, zipgfx::ExpandRunsAvx2, zipgfx::FillRunAvx2},
-    {"AVX-512", RowCode::kAvx512, zipgfx::ExpandRunsAvx512, zipgfx::FillRunAvx512},
+    {"SSE2", RowCode::kSse2, zipgfx::ExpandRunsSse2, zipgfx::FillRunSse2, false},
+    {"AVX2", RowCode::kAvx2, zipgfx::ExpandRunsAvx2, zipgfx::FillRunAvx2, true},
+    {"AVX-512", RowCode::kAvx512, zipgfx::ExpandRunsAvx512, zipgfx::FillRunAvx512, true},
 };
 
 zipgfx::RunLengthTables MakeTables(const zipgfx::Palette565& palette, unsigned bits) {
@@ -354,6 +355,13 @@ Pixel565 RunPixel(const zipgfx::Palette565& palette, unsigned bits, std::uint8_t
   return palette.colors[i % 2 == 0 ? value >> 4 : value & 0x0F];
 }
 
+// The bytes of a literal of pixels indices, before its padding, and its pixel i.
+std::size_t LiteralBytes(unsigned bits, std::size_t pixels) { return bits == 8 ? pixels : (pixels + 1) / 2; }
+Pixel565 LiteralPixel(const zipgfx::Palette565& palette, unsigned bits, const std::uint8_t* indices, std::size_t i) {
+  if (bits == 8) return palette.colors[indices[i]];
+  return palette.colors[i % 2 == 0 ? indices[i / 2] >> 4 : indices[i / 2] & 0x0F];
+}
+
 // A row of width pixels with guard pixels after it, from a heap block of exactly
 // that size (ASan sees a store past the guards too).
 struct GuardedRow {
@@ -369,9 +377,10 @@ struct GuardedRow {
 
 // The run loop alone, at row widths around each vector width and from every start
 // column, over streams of exactly their bytes (ASan sees any read past them), with
-// RLE8 and RLE4 colours: it takes only runs, stops only where the next code is an
-// escape, would store past the row, or is missing, stores nothing past the row and
-// leaves the runs' colours before its column.
+// RLE8 and RLE4 colours: it takes only runs and literals, stops only where the next
+// code is another escape, would store past the row, is cut by the stream's end or is
+// missing, stores nothing past the row and leaves the codes' colours before its
+// column.
 TEST(BmpVectorRows, RunLoopsStayInsideTheRowAndTheStream) {
   const zipgfx::Palette565 palette = NoisePalette(3);
   for (const RunLengthLevel& level : kRunLengthLevels) {
@@ -396,18 +405,33 @@ TEST(BmpVectorRows, RunLoopsStayInsideTheRowAndTheStream) {
           ASSERT_EQ(used % 2, 0u) << name;
           ASSERT_LE(x, width) << name;
           row.ExpectGuards(name);
-          std::size_t column = start;
-          for (std::size_t at = 0; at < used; at += 2) {
-            ASSERT_NE(stream[at], 0) << name << ": code at " << at;
-            for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
-              ASSERT_EQ(Hex(row.pixels[column]), Hex(RunPixel(palette, bits, stream[at + 1], i)))
+          std::size_t column = start, at = 0;
+          while (at < used) {
+            if (stream[at] != 0) {
+              for (std::size_t i = 0; i < stream[at]; ++i, ++column) {
+                ASSERT_EQ(Hex(row.pixels[column]), Hex(RunPixel(palette, bits, stream[at + 1], i)))
+                    << name << ": pixel " << column;
+              }
+              at += 2;
+              continue;
+            }
+            const std::size_t pixels = stream[at + 1], bytes = LiteralBytes(bits, pixels);
+            ASSERT_GE(pixels, 3u) << name << ": escape at " << at;
+            for (std::size_t i = 0; i < pixels; ++i, ++column) {
+              ASSERT_EQ(Hex(row.pixels[column]), Hex(LiteralPixel(palette, bits, &stream[at + 2], i)))
                   << name << ": pixel " << column;
             }
+            at += 2 + bytes + (bytes & 1);
           }
+          EXPECT_EQ(at, used) << name;
           EXPECT_EQ(column, x) << name;
-          if (used + 2 <= stream.size() && stream[used] != 0) {
+          if (used + 2 <= stream.size()) {
             const std::size_t count = stream[used], room = width - x;
-            EXPECT_FALSE((count <= 8 && room >= 8) || (count > 8 && count <= room)) << name << ": stopped at " << used;
+            const std::size_t literal = stream[used + 1], bytes = LiteralBytes(bits, literal);
+            const bool takesLiteral = (bits == 8 || level.rle4Literals) && literal >= 3 && literal <= room &&
+                                      stream.size() - used - 2 >= bytes + (bytes & 1);
+            const bool takes = count != 0 ? (count <= 8 && room >= 8) || (count > 8 && count <= room) : takesLiteral;
+            EXPECT_FALSE(takes) << name << ": stopped at " << used;
           }
           if (::testing::Test::HasFailure()) return;
         }
@@ -519,8 +543,8 @@ TEST(BmpVectorRows, LiteralsOfEveryLengthStayInsideTheStreamAndTheRow) {
           const std::string name = std::string(literal.name) + " count " + std::to_string(count) + " bytes +" +
                                    std::to_string(moreBytes) + " pixels +" + std::to_string(morePixels);
           for (std::size_t i = 0; i < count; ++i) {
-            const unsigned index = literal.bits == 8 ? in[i] : i % 2 == 0 ? in[i / 2] >> 4 : in[i / 2] & 0x0F;
-            ASSERT_EQ(Hex(row.pixels[i]), Hex(palette.colors[index])) << name << ": pixel " << i;
+            ASSERT_EQ(Hex(row.pixels[i]), Hex(LiteralPixel(palette, literal.bits, in.get(), i))) << name << ": pixel "
+                                                                                                 << i;
           }
           row.ExpectGuards(name);
           if (::testing::Test::HasFailure()) return;
