@@ -175,11 +175,11 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK void FillRunAvx2(std::uint32_t colors, Pixel565* 
 namespace {
 
 // The short-run loop in a function of its own, compiled for this level.
-template <unsigned kBits>
+template <unsigned kBits, bool kLiterals>
 ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
                                                   std::size_t bytes, Pixel565* row, std::size_t width,
                                                   std::size_t* x) {
-  return ExpandShortRuns<kBits>(tables, stream, bytes, row, width, x);
+  return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
 }
 
 }  // namespace
@@ -188,8 +188,10 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx2(const RunLengthTables&
                                                           std::size_t bytes, Pixel565* row, std::size_t width,
                                                           std::size_t* x) {
   return tables.bits == 8
-             ? ExpandRuns<8, 16, ShortRunsAvx2<8>, ExpandLiteral8Sse2>(tables, stream, bytes, row, width, x)
-             : ExpandRuns<4, 16, ShortRunsAvx2<4>, ExpandLiteral4Ssse3>(tables, stream, bytes, row, width, x);
+             ? ExpandRuns<8, 16, ShortRunsAvx2<8, false>, ShortRunsAvx2<8, true>, ExpandLiteral8Sse2>(tables, stream, bytes, row,
+                                                                                     width, x)
+             : ExpandRuns<4, 16, ShortRunsAvx2<4, false>, ShortRunsAvx2<4, false>, ExpandLiteral4Ssse3>(tables, stream, bytes, row,
+                                                                                      width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

@@ -198,7 +198,7 @@ struct RunVectors {
 // before any other code (but see the short literals below), before a vector that
 // would pass width, and at the stream's end. This loop is bound by its instructions; each level compiles it into a function
 // of its own (ShortRunsOf), whose registers then hold the loop's constants.
-template <unsigned kBits>
+template <unsigned kBits, bool kLiterals>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                                std::size_t bytes, Pixel565* row, std::size_t width,
                                                std::size_t* x) {
@@ -225,11 +225,12 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
       at += 2;
       continue;
     }
-    // An RLE8 literal of 3 to 8 pixels is one vector too, where the stream holds 8
-    // bytes of it (its indices and padding lie within them); a photograph's literals
-    // are mostly that short, and would otherwise bring the caller back for each.
+    // With kLiterals, an RLE8 literal of 3 to 8 pixels is one vector too, where the
+    // stream holds 8 bytes of it (its indices and padding lie within them): a
+    // photograph's literals are mostly that short, and would otherwise bring the
+    // caller back for each. (Without them the loop's registers are kept for runs.)
     const unsigned literal = stream[at + 1];
-    if (kBits != 8 || count != 0 || literal - 3 >= 6 || bytes - at - 2 < 8) break;
+    if (!kLiterals || kBits != 8 || count != 0 || literal - 3 >= 6 || bytes - at - 2 < 8) break;
     Store128(row + next, LookUpEight(vectorOf.colors, stream + at + 2));
     next += literal;
     at += 2 + literal + (literal & 1);
@@ -247,15 +248,19 @@ using LiteralLoop = void (*)(const RunLengthTables&, const std::uint8_t*, std::s
 // a longer run that fits the row with fills of kFillPixels, a literal whose pixels fit
 // the row and whose bytes (padding too) the stream holds through kLiteral (when the
 // level has one), and then the short runs again, so that only the other escapes, the
-// row's end and the stream's end bring the decoder back. Every level runs this loop.
-template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, LiteralLoop kLiteral>
+// row's end and the stream's end bring the decoder back. After a first literal the
+// short runs go through kShortRunsAndLiterals, which takes short literals too. Every
+// level runs this loop.
+template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, ShortRunsLoop kShortRunsAndLiterals,
+          LiteralLoop kLiteral>
 ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                           std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
   constexpr std::size_t kFirstLiteral = 3;  // escapes 0 to 2 end a line, the bitmap, or move
   const std::uint32_t* pairs = tables.runs.pairs;
+  ShortRunsLoop shortRuns = kShortRuns;
   std::size_t at = 0;
   for (;;) {
-    at += kShortRuns(tables, stream + at, bytes - at, row, width, x);
+    at += shortRuns(tables, stream + at, bytes - at, row, width, x);
     if (bytes - at < 2) break;
     const std::size_t count = stream[at], room = width - *x;
     if (count == 0) {
@@ -267,6 +272,7 @@ ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const s
       kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
       *x += pixels;
       at += 2 + padded;
+      shortRuns = kShortRunsAndLiterals;
       continue;
     }
     if (count <= 8 || count > room) break;  // a run that the decoder cuts
