@@ -1,12 +1,13 @@
 // What the vector levels of the BMP rows share on x86: the target attributes, the
-// loads, stores and splats, and the helpers that more than one level calls. GCC
+// loads, stores and splats, the helpers that more than one level calls, and the
+// run-length loops that every level compiles with its own instructions. GCC
 // leaves the scalar row loops one pixel per iteration (the 16-bit value read from a
 // byte pointer that may alias the output, per-channel shift counts, stride-3 loads),
 // so the levels are written with intrinsics. Each function carries its own target
 // attribute and runs only after RowCodeOfProcessor has seen the instructions: the
 // 32-bit DLL is built without -msse2 and must still load and run on any processor.
-// Only the level files (bmp_rows_sse2.cpp, bmp_rows_ssse3.cpp, bmp_rows_avx2.cpp)
-// include this.
+// Only the level files (bmp_rows_sse2.cpp, bmp_rows_ssse3.cpp, bmp_rows_avx2.cpp,
+// bmp_rows_avx512.cpp) include this.
 #pragma once
 
 #include <cstddef>
@@ -196,8 +197,9 @@ struct RunVectors {
 // four codes are checked at once, each count being 1 to 8 when its 16-bit lane minus
 // 1 has no bit from 3 up (a count of 0, an escape, borrows and sets them all). Stops
 // before any other code (but see the short literals below), before a vector that
-// would pass width, and at the stream's end. This loop is bound by its instructions; each level compiles it into a function
-// of its own (ShortRunsOf), whose registers then hold the loop's constants.
+// would pass width, and at the stream's end. The loop is bound by its instructions:
+// each level compiles it into a function of its own (ShortRuns in its file), whose
+// registers then hold the loop's constants.
 template <unsigned kBits, bool kLiterals>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                                std::size_t bytes, Pixel565* row, std::size_t width,
@@ -264,18 +266,21 @@ ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const s
     if (bytes - at < 2) break;
     const std::size_t count = stream[at], room = width - *x;
     if (count == 0) {
-      if constexpr (kLiteral == nullptr) break;
-      const std::size_t pixels = stream[at + 1];
-      const std::size_t literalBytes = kBits == 8 ? pixels : (pixels + 1) / 2;
-      const std::size_t padded = literalBytes + (literalBytes & 1);
-      if (pixels < kFirstLiteral || pixels > room || bytes - at - 2 < padded) break;
-      kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
-      *x += pixels;
-      at += 2 + padded;
-      shortRuns = kShortRunsAndLiterals;
-      continue;
+      if constexpr (kLiteral == nullptr) {
+        break;
+      } else {
+        const std::size_t pixels = stream[at + 1];
+        const std::size_t literalBytes = kBits == 8 ? pixels : (pixels + 1) / 2;
+        const std::size_t padded = literalBytes + (literalBytes & 1);
+        if (pixels < kFirstLiteral || pixels > room || bytes - at - 2 < padded) break;
+        kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
+        *x += pixels;
+        at += 2 + padded;
+        shortRuns = kShortRunsAndLiterals;
+        continue;
+      }
     }
-    if (count <= 8 || count > room) break;  // a run that the decoder cuts
+    if (count <= 8 || count > room) break;  // near the row's end, or cut by it: the decoder's
     FillLongRun<kFillPixels>(pairs[stream[at + 1]], row + *x, count);
     *x += count;
     at += 2;

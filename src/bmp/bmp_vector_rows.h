@@ -61,15 +61,18 @@ struct RunLengthTables {
 };
 
 // Runs (codes of a count of 1 to 255 and a value) and literals, one after the other
-// from the start of stream (bytes long), into row (width pixels) from *x on; each
-// moves *x on by its count. A run of 1 to 8 pixels stores a whole vector of 8 (four
-// such codes are taken at a time), so that pixels after the new *x may hold colours
-// that the next code replaces, or that the caller clears when the row ends there; a
-// longer run stores exactly its pixels. A literal goes through the level's literal
-// loop below (RLE4 literals from SSSE3 on), whole with its padding. Stops before any
-// other escape, before a run or literal that would pass width (a run of 1 to 8 also
-// when its vector would), before a literal that the stream cuts, and at the stream's
-// end; returns the bytes of stream it consumed. tables.bits tells RLE8 from RLE4.
+// from the start of stream (bytes long), into row (width pixels) from *x on; each moves
+// *x on by its count. A run of 1 to 8 pixels stores a whole vector of 8 (four such
+// codes are taken at a time), as does, after a first literal, an RLE8 literal of 3 to 8
+// pixels whose 8 bytes the stream holds, so that pixels after the new *x may hold
+// colours that the next code replaces, or that the caller clears when the row ends
+// there; a longer run stores exactly its pixels. A literal goes through the level's
+// literal loop below (RLE4 ones in the AVX2 and AVX-512 loops only: they need SSSE3),
+// whole with its padding. Stops
+// before any other escape, before a run or literal that would pass width (a run of 1 to
+// 8 also when its vector would), before a literal that the stream cuts, and at the
+// stream's end; returns the bytes of stream it consumed. tables.bits tells RLE8 from
+// RLE4.
 std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
                            Pixel565* row, std::size_t width, std::size_t* x);
 std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
