@@ -44,10 +44,10 @@ for zip in "$package.zip" "$package-symbols.zip"; do
   if ! cmp -s "$work/here/$zip" "$work/clone/dist/$zip"; then
     echo "same_package: $zip of $build differs from the clone's; the members that differ:"
     for side in here clone/dist; do
-      mkdir -p "$work/unpacked/$side"
-      (cd "$work/unpacked/$side" && cmake -E tar xf "$work/$side/$zip")
+      mkdir -p "$work/unpacked/$zip/$side"
+      (cd "$work/unpacked/$zip/$side" && cmake -E tar xf "$work/$side/$zip")
     done
-    diff -rq "$work/unpacked/here" "$work/unpacked/clone/dist"
+    diff -rq "$work/unpacked/$zip/here" "$work/unpacked/$zip/clone/dist"
     status=1
   fi
 done
