@@ -1,13 +1,14 @@
 #!/bin/sh
-# Usage: same_package.sh SOURCE_DIR BUILD_DIR PRESET WORK [JOBS]
+# Usage: same_package.sh SOURCE_DIR BUILD_DIR PRESET PACKAGE WORK [JOBS]
 # One commit gives the same package whatever ran before: BUILD_DIR, as `make test`
-# left it, packed as `make dist` packs it, must give the very bytes of the two
-# zips of PRESET that `make dist`'s steps give in a second clone of the same
-# commit (made in WORK, built only as far as the package needs).
+# left it, packed as `make dist` packs it, must give the very bytes of
+# PACKAGE.zip and PACKAGE-symbols.zip, which `make dist`'s steps make for PRESET
+# in a second clone of the same commit (in WORK, built only as far as the package
+# needs).
 # A source tree whose tracked files differ from its commit has no clone to compare
 # with: the test is then skipped (status 77).
 set -u
-source=$1 build=$2 preset=$3 work=$4 jobs=${5:-4}
+source=$1 build=$2 preset=$3 package=$4 work=$5 jobs=${6:-4}
 
 if ! git -C "$source" diff --quiet HEAD --; then
   echo "same_package: $source has changes not committed, which a clone would lack; skipped"
@@ -31,8 +32,11 @@ if ! (cd "$work/clone" && cmake --preset "$preset" &&
   tail -n 40 "$work/clone-build.log"
   exit 1
 fi
-symbols=$(cd "$work/clone/dist" && ls -- *-symbols.zip)
-package=${symbols%-symbols.zip}
+made=$(cd "$work/clone/dist" && ls)
+if [ "$(echo $made)" != "$package-symbols.zip $package.zip" ]; then
+  echo "same_package: the clone's make dist made" $made "instead of $package.zip and $package-symbols.zip"
+  exit 1
+fi
 if ! sh "$source/cmake/pack-release.sh" "$build" "$package" "$work/here" >"$work/pack.log" 2>&1; then
   echo "same_package: packing $build failed:"
   cat "$work/pack.log"
