@@ -32,7 +32,7 @@ if ! (cd "$work/clone" && cmake --preset "$preset" &&
   tail -n 40 "$work/clone-build.log"
   exit 1
 fi
-made=$(cd "$work/clone/dist" && ls)
+made=$(cd "$work/clone/dist" && LC_ALL=C ls)
 if [ "$(echo $made)" != "$package-symbols.zip $package.zip" ]; then
   echo "same_package: the clone's make dist made" $made "instead of $package.zip and $package-symbols.zip"
   exit 1
