@@ -4,7 +4,7 @@
 #   lib/zipgfx.lib (Microsoft's linker), lib/libzipgfx.dll.a (MinGW),
 #   lib/cmake/zipgfx/ (find_package(zipgfx) and the target zipgfx::zipgfx),
 #   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (the README's parts for hosts,
-#   licence, the API and program references, the gradient pictures).
+#   changelog, licence, the API and program references, the gradient pictures).
 # Every path inside the package is relative, so the tree works wherever it is unpacked.
 include(CMakePackageConfigHelpers)
 
@@ -49,7 +49,8 @@ install(FILES ${CMAKE_BINARY_DIR}/package-config/zipgfx.pc DESTINATION lib/pkgco
 # made plain paths.
 set(ZIPGFX_PACKAGE_DOCS api.md zipgfx-program.md)
 list(TRANSFORM ZIPGFX_PACKAGE_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE ZIPGFX_PACKAGE_DOC_FILES)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${ZIPGFX_PACKAGE_DOC_FILES} DESTINATION share/doc/zipgfx)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${ZIPGFX_PACKAGE_DOC_FILES}
+  DESTINATION share/doc/zipgfx)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/gradients DESTINATION share/doc/zipgfx)
 install(CODE "set(ZIPGFX_README \"${PROJECT_SOURCE_DIR}/README.md\")
 set(ZIPGFX_PACKAGE_DOCS \"${ZIPGFX_PACKAGE_DOCS}\")

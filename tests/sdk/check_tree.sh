@@ -20,6 +20,7 @@ lib/cmake/zipgfx/zipgfx-config.cmake
 lib/libzipgfx.dll.a
 lib/pkgconfig/zipgfx.pc
 lib/zipgfx.lib
+share/doc/zipgfx/CHANGELOG.md
 share/doc/zipgfx/LICENSE
 share/doc/zipgfx/README.md
 share/doc/zipgfx/api.md
