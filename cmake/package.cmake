@@ -3,10 +3,20 @@
 #   include/zipgfx.h (C and C++), include/zipgfx.hpp (owners for C++17 hosts),
 #   lib/zipgfx.lib (Microsoft's linker), lib/libzipgfx.dll.a (MinGW),
 #   lib/cmake/zipgfx/ (find_package(zipgfx) and the target zipgfx::zipgfx),
-#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (README, licence, libdeflate's licence,
-#   the API and program references, their pictures).
+#   lib/pkgconfig/zipgfx.pc, share/doc/zipgfx/ (the README's parts for hosts,
+#   changelog, licence, libdeflate's licence, the API and program references, the
+#   gradient pictures).
 # Every path inside the package is relative, so the tree works wherever it is unpacked.
 include(CMakePackageConfigHelpers)
+
+# The packages are named for the version and the pointer size: zipgfx-1.1.0-win32.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ZIPGFX_ARCH win64)
+else()
+  set(ZIPGFX_ARCH win32)
+endif()
+set(ZIPGFX_PACKAGE zipgfx-${PROJECT_VERSION}-${ZIPGFX_ARCH})
+math(EXPR ZIPGFX_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
 
 set(ZIPGFX_CONFIG_DIR lib/cmake/zipgfx)
 
@@ -35,26 +45,24 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zipgfx.pc.in ${CMAKE_BINARY_DIR}/packag
 install(FILES ${CMAKE_BINARY_DIR}/package-config/zipgfx.pc DESTINATION lib/pkgconfig)
 
 # The references and pictures lie beside the README in the package, which holds
-# nothing else of the source tree: the README is installed with its links to them
-# pointing there, and its links to files the package lacks made plain paths.
-set(ZIPGFX_PACKAGE_DOCS api.md zipgfx-program.md demo.png zipgfx-view.png)
+# nothing else of the source tree: the README is installed with only its parts for
+# hosts, its links to them pointing there, and its links to files the package lacks
+# made plain paths.
+set(ZIPGFX_PACKAGE_DOCS api.md zipgfx-program.md)
 list(TRANSFORM ZIPGFX_PACKAGE_DOCS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE ZIPGFX_PACKAGE_DOC_FILES)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${ZIPGFX_PACKAGE_DOC_FILES} DESTINATION share/doc/zipgfx)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${ZIPGFX_PACKAGE_DOC_FILES}
+  DESTINATION share/doc/zipgfx)
 # The DLL holds libdeflate's decompressor, whose licence asks for its notice in copies.
 install(FILES ${ZIPGFX_LIBDEFLATE_LICENSE} DESTINATION share/doc/zipgfx RENAME LICENSE.libdeflate)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/gradients DESTINATION share/doc/zipgfx)
 install(CODE "set(ZIPGFX_README \"${PROJECT_SOURCE_DIR}/README.md\")
-set(ZIPGFX_PACKAGE_DOCS \"${ZIPGFX_PACKAGE_DOCS}\")")
+set(ZIPGFX_PACKAGE_DOCS \"${ZIPGFX_PACKAGE_DOCS}\")
+set(ZIPGFX_PACKAGE ${ZIPGFX_PACKAGE})
+set(ZIPGFX_BITS ${ZIPGFX_BITS})")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-readme.cmake)
 
 # make dist: dist/zipgfx-VERSION-ARCH.zip, the installed tree in one folder of that
 # name, and dist/zipgfx-VERSION-ARCH-symbols.zip with zipgfx.dll.debug.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(ZIPGFX_ARCH win64)
-else()
-  set(ZIPGFX_ARCH win32)
-endif()
-set(ZIPGFX_PACKAGE zipgfx-${PROJECT_VERSION}-${ZIPGFX_ARCH})
 find_program(ZIPGFX_ZIP zip)
 add_custom_target(zipgfx_dist
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/pack-release.sh ${CMAKE_BINARY_DIR} ${ZIPGFX_PACKAGE}

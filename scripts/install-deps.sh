@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make zip
+  cmake make zip git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
   zlib1g-dev libdeflate-dev dpkg-dev googletest clang libclang-rt-14-dev llvm lld pkg-config
   wine wine32:i386 wine64

@@ -6,25 +6,48 @@
 # program. No wait is without a time limit: the program ending before its window
 # appears, no window after 60 s, a capture that takes more than 30 s or wine
 # processes still there 30 s after the end are each reported, with status 1.
+#
+# A window needs the wine session's desktop, which wine's desktop process
+# (explorer.exe /desktop) makes when the session's first program asks for it.
+# That program waits 10 s for it and then goes on with a desktop of its own
+# making, which has no display driver: from then on no window of that session can
+# be made, and the program says "cannot create the window". The first session on
+# a new prefix starts its services at the same time, and on a loaded machine the
+# desktop process can take longer than those 10 s. Then the session is ended and
+# the program started again in a new one, at most three times in all.
 set -u
 picture=$1 title=$2
 shift 2
 status=0
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
 
-wine zipgfx-view.exe "$@" &
-program=$!
+# Waits, within limits, until the prefix's wine processes have gone; false when
+# some were left and had to be ended.
+end_session() {
+  timeout 30 wineserver -w && return
+  echo "view.sh: wine processes were left 30 s after the program was ended; ending them" >&2
+  wineserver -k
+  return 1
+}
 
-# Ends the program and waits, within limits, until the prefix's wine processes
-# have gone, before the display goes away under them.
+# Ends the program and its session before the display goes away under them, and
+# passes on what the program wrote to its standard error.
 finish() {
   kill "$program" 2>/dev/null
-  if ! timeout 30 wineserver -w; then
-    echo "view.sh: wine processes were left 30 s after the program was ended; ending them" >&2
-    wineserver -k
-    status=1
-  fi
+  cat "$errors" >&2
+  end_session || status=1
   exit $status
 }
+
+# start_program: zipgfx-view.exe in a session of its own, its standard error kept
+# in $errors until it has shown its window or ended.
+start_program() {
+  wine zipgfx-view.exe "$@" 2>"$errors" &
+  program=$!
+}
+attempt=1
+start_program "$@"
 
 # The id of the window once the display shows it, or nothing.
 shown_window() {
@@ -36,7 +59,18 @@ tenths=0
 until window=$(shown_window); do
   if ! kill -0 "$program" 2>/dev/null; then
     wait "$program"
-    echo "view.sh: zipgfx-view.exe ended with status $? before its window appeared" >&2
+    code=$?
+    if [ $attempt -lt 3 ] && tr -d '\r' <"$errors" | grep -qx 'zipgfx-view: cannot create the window'; then
+      echo "view.sh: the wine session's desktop was not ready in time (attempt $attempt); starting a new session" >&2
+      end_session || { status=1; exit $status; }
+      attempt=$((attempt + 1))
+      start_program "$@"
+      tenths=0
+      continue
+    fi
+    cat "$errors" >&2
+    : >"$errors"
+    echo "view.sh: zipgfx-view.exe ended with status $code before its window appeared" >&2
     status=1
     finish
   fi

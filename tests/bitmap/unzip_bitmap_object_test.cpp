@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "bitmap/unzip_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

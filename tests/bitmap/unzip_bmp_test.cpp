@@ -2,7 +2,7 @@
 // hands over, on open, failed and closed archives.
 #include <gtest/gtest.h>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "bitmap/unzip_bmp.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

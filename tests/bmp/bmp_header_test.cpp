@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
-#include "bitmap/lying_bmps.h"
+#include "bmp/bmp_builder.h"
+#include "bmp/lying_bmps.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_row_code.h"
 #include "bmp/converted_bmp.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
-#include "bitmap/bmp_layouts.h"
+#include "bmp/bmp_builder.h"
+#include "bmp/layout_bmps.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "faults/import_patch.h"
 #include "support/dib_surface.h"
 #include "hostile/gdi_objects_count.h"

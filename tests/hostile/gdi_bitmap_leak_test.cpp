@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
-#include "bitmap/lying_bmps.h"
+#include "bmp/bmp_builder.h"
+#include "bmp/lying_bmps.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
 #include "support/dib_surface.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "support/archive_handle.h"
 #include "support/zip_builder.h"
 

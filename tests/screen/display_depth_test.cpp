@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "screen/screen_support.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Usage: check_tree.sh TREE DEF_FILE
+# Usage: check_tree.sh TREE DEF_FILE VERSION
 # The installed package holds exactly the SDK's files; every link of its documents
-# leads to a file of the package (and a heading of it, for a link with a #part); its
-# DLL exports exactly the names of the module-definition file, imports only system
-# DLLs and names its symbols file in a debug link.
+# leads to a file of the package (and a heading of it, for a link with a #part), and
+# its README names no make target and no program that the package lacks; its DLL
+# exports exactly the names of the module-definition file, imports only system
+# DLLs, names its symbols file in a debug link and carries VERSION in its version
+# resource, as the CMake package's version file and the .pc file do.
 set -eu
-tree=$1 def=$2
+tree=$1 def=$2 version=$3
 status=0
 
 expected=$(cat <<'LIST'
@@ -18,11 +20,11 @@ lib/cmake/zipgfx/zipgfx-config.cmake
 lib/libzipgfx.dll.a
 lib/pkgconfig/zipgfx.pc
 lib/zipgfx.lib
+share/doc/zipgfx/CHANGELOG.md
 share/doc/zipgfx/LICENSE
 share/doc/zipgfx/LICENSE.libdeflate
 share/doc/zipgfx/README.md
 share/doc/zipgfx/api.md
-share/doc/zipgfx/demo.png
 share/doc/zipgfx/gradients/type-1.png
 share/doc/zipgfx/gradients/type-2.png
 share/doc/zipgfx/gradients/type-3.png
@@ -33,7 +35,6 @@ share/doc/zipgfx/gradients/type-7.png
 share/doc/zipgfx/gradients/type-8.png
 share/doc/zipgfx/gradients/type-9.png
 share/doc/zipgfx/zipgfx-program.md
-share/doc/zipgfx/zipgfx-view.png
 LIST
 )
 actual=$(cd "$tree" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
@@ -75,6 +76,19 @@ for document in "$tree"/share/doc/zipgfx/*.md; do
   done
 done
 
+# The README is the source tree's parts for hosts: what it sends its reader to is here.
+readme=$tree/share/doc/zipgfx/README.md
+if grep -nE '\bmake (demo|view|test|dist|bench|fuzz|gradient-pictures)\b|`make`' "$readme"; then
+  echo "check_tree: the package's README sends its reader to make targets of the source tree (above)"
+  status=1
+fi
+for program in $(grep -oE '[A-Za-z0-9_-]+\.exe\b' "$readme" | LC_ALL=C sort -u); do
+  if [ ! -f "$tree/bin/$program" ]; then
+    echo "check_tree: the package's README names $program, which bin/ does not hold"
+    status=1
+  fi
+done
+
 dll=$tree/bin/zipgfx.dll
 exports=$(llvm-readobj --coff-exports "$dll" | sed -n 's/^ *Name: //p' | LC_ALL=C sort)
 wanted=$(sed -n 's/^ \{1,\}\([A-Za-z0-9]\{1,\}\)\(@[0-9]*\)\{0,1\} *$/\1/p' "$def" | LC_ALL=C sort)
@@ -96,6 +110,20 @@ done
 
 if ! llvm-readobj --sections "$dll" | grep -q 'Name: .gnu_debuglink'; then
   echo "check_tree: zipgfx.dll has no debug link to zipgfx.dll.debug"
+  status=1
+fi
+
+resource=$(strings -e l "$dll" | sed -n '/^FileVersion$/{n;p;}; /^ProductVersion$/{n;p;}' | LC_ALL=C sort -u)
+if [ "$resource" != "$version" ]; then
+  echo "check_tree: zipgfx.dll's version resource says $(echo $resource) instead of $version"
+  status=1
+fi
+if ! grep -qxF "set(PACKAGE_VERSION \"$version\")" "$tree/lib/cmake/zipgfx/zipgfx-config-version.cmake"; then
+  echo "check_tree: zipgfx-config-version.cmake does not give version $version"
+  status=1
+fi
+if ! grep -qxF "Version: $version" "$tree/lib/pkgconfig/zipgfx.pc"; then
+  echo "check_tree: zipgfx.pc does not give version $version"
   status=1
 fi
 exit $status

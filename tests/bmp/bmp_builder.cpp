@@ -1,4 +1,4 @@
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 
 #include "support/zip_builder.h"
 

@@ -1,9 +1,9 @@
-#include "bitmap/bmp_layouts.h"
+#include "bmp/layout_bmps.h"
 
 #include <cctype>
 #include <cstddef>
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "support/zip_builder.h"
 
 namespace zipgfx_test {

@@ -1,6 +1,6 @@
-#include "bitmap/lying_bmps.h"
+#include "bmp/lying_bmps.h"
 
-#include "bitmap/bmp_builder.h"
+#include "bmp/bmp_builder.h"
 #include "support/zip_builder.h"
 
 namespace zipgfx_test {
