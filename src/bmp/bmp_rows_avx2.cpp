@@ -176,9 +176,9 @@ namespace {
 
 // The short-run loop in a function of its own, compiled for this level.
 template <unsigned kBits, bool kLiterals>
-ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                  std::size_t bytes, Pixel565* row, std::size_t width,
-                                                  std::size_t* x) {
+ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthTables& tables,
+                                                                const std::uint8_t* stream, std::size_t bytes,
+                                                                Pixel565* row, std::size_t width, std::size_t* x) {
   return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
 }
 
@@ -187,11 +187,10 @@ ZIPGFX_AVX2 __attribute__((noinline)) std::size_t ShortRunsAvx2(const RunLengthT
 ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream,
                                                           std::size_t bytes, Pixel565* row, std::size_t width,
                                                           std::size_t* x) {
-  return tables.bits == 8
-             ? ExpandRuns<8, 16, ShortRunsAvx2<8, false>, ShortRunsAvx2<8, true>, ExpandLiteral8Sse2>(tables, stream, bytes, row,
-                                                                                     width, x)
-             : ExpandRuns<4, 16, ShortRunsAvx2<4, false>, ShortRunsAvx2<4, false>, ExpandLiteral4Ssse3>(tables, stream, bytes, row,
-                                                                                      width, x);
+  return tables.bits == 8 ? ExpandRuns<8, 16, ShortRunsAvx2<8, false>, ShortRunsAvx2<8, true>, ExpandLiteral8Sse2>(
+                                tables, stream, bytes, row, width, x)
+                          : ExpandRuns<4, 16, ShortRunsAvx2<4, false>, ShortRunsAvx2<4, false>, ExpandLiteral4Ssse3>(
+                                tables, stream, bytes, row, width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

@@ -110,9 +110,9 @@ namespace {
 
 // The short-run loop in a function of its own, compiled for this level.
 template <unsigned kBits, bool kLiterals>
-ZIPGFX_AVX512 __attribute__((noinline)) std::size_t ShortRunsAvx512(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                  std::size_t bytes, Pixel565* row, std::size_t width,
-                                                  std::size_t* x) {
+ZIPGFX_AVX512 __attribute__((noinline)) std::size_t ShortRunsAvx512(const RunLengthTables& tables,
+                                                                    const std::uint8_t* stream, std::size_t bytes,
+                                                                    Pixel565* row, std::size_t width, std::size_t* x) {
   return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
 }
 
@@ -122,10 +122,10 @@ ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx512(const RunLengthTab
                                                               const std::uint8_t* stream, std::size_t bytes,
                                                               Pixel565* row, std::size_t width, std::size_t* x) {
   return tables.bits == 8
-             ? ExpandRuns<8, 32, ShortRunsAvx512<8, false>, ShortRunsAvx512<8, true>, ExpandLiteral8Avx512>(tables, stream, bytes, row,
-                                                                                     width, x)
-             : ExpandRuns<4, 32, ShortRunsAvx512<4, false>, ShortRunsAvx512<4, false>, ExpandLiteral4Ssse3>(tables, stream, bytes, row,
-                                                                                      width, x);
+             ? ExpandRuns<8, 32, ShortRunsAvx512<8, false>, ShortRunsAvx512<8, true>, ExpandLiteral8Avx512>(
+                   tables, stream, bytes, row, width, x)
+             : ExpandRuns<4, 32, ShortRunsAvx512<4, false>, ShortRunsAvx512<4, false>, ExpandLiteral4Ssse3>(
+                   tables, stream, bytes, row, width, x);
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

@@ -167,9 +167,9 @@ namespace {
 
 // The short-run loop in a function of its own, compiled for this level.
 template <unsigned kBits, bool kLiterals>
-ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                  std::size_t bytes, Pixel565* row, std::size_t width,
-                                                  std::size_t* x) {
+ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthTables& tables,
+                                                                const std::uint8_t* stream, std::size_t bytes,
+                                                                Pixel565* row, std::size_t width, std::size_t* x) {
   return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
 }
 
@@ -178,11 +178,10 @@ ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthT
 ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
                                                           std::size_t bytes, Pixel565* row, std::size_t width,
                                                           std::size_t* x) {
-  return tables.bits == 8
-             ? ExpandRuns<8, 8, ShortRunsSse2<8, false>, ShortRunsSse2<8, true>, ExpandLiteral8Sse2>(tables, stream, bytes, row,
-                                                                                     width, x)
-             : ExpandRuns<4, 8, ShortRunsSse2<4, false>, ShortRunsSse2<4, false>, nullptr>(tables, stream, bytes, row,
-                                                                                      width, x);
+  return tables.bits == 8 ? ExpandRuns<8, 8, ShortRunsSse2<8, false>, ShortRunsSse2<8, true>, ExpandLiteral8Sse2>(
+                                tables, stream, bytes, row, width, x)
+                          : ExpandRuns<4, 8, ShortRunsSse2<4, false>, ShortRunsSse2<4, false>, nullptr>(
+                                tables, stream, bytes, row, width, x);
 }
 
 // RLE8 literals through the look-up of the 8-bit rows, eight pixels a vector; the
