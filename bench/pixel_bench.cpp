@@ -11,7 +11,7 @@
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
 #include "bmp_pictures.h"
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_types.h"
 #include "pixel_bench.h"

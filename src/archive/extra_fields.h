@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 #include "archive/zip_records.h"
 
 namespace zipgfx {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 
 namespace zipgfx {
 

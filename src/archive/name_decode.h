@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 #include "archive/wide_string.h"
 
 namespace zipgfx {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"

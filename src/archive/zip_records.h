@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gdi/byte_reader.h"
+#include "base/byte_reader.h"
 
 struct libdeflate_decompressor;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gdi/pixel565.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "bmp/bmp_header.h"
-#include "gdi/byte_reader.h"
-#include "gdi/pixel565.h"
+#include "base/byte_reader.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 

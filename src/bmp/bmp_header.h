@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "bmp/bmp_layouts.h"
-#include "gdi/byte_reader.h"
-#include "gdi/pixel565.h"
+#include "base/byte_reader.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 

@@ -1,6 +1,6 @@
 #include "bmp/bmp_layouts.h"
 
-#include "gdi/pixel565.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 namespace {

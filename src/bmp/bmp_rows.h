@@ -11,8 +11,8 @@
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
 #include "bmp/bmp_row_code.h"
-#include "gdi/byte_reader.h"
-#include "gdi/pixel565.h"
+#include "base/byte_reader.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 

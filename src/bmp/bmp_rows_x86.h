@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "bmp/bmp_vector_rows.h"
-#include "gdi/pixel565.h"
+#include "base/pixel565.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -14,7 +14,7 @@
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_palette.h"
 #include "bmp/bmp_row_code.h"
-#include "gdi/pixel565.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "gdi/pixel565.h"
+#include "base/pixel565.h"
 
 namespace zipgfx {
 
