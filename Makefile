@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native tsan
 
-.PHONY: all dll test deps clean $(addprefix build-,$(BUILDS) bench)
+.PHONY: all dll test deps clean format $(addprefix build-,$(BUILDS) bench)
 
 all: dll
 
@@ -33,6 +33,10 @@ test: dll $(addprefix build-,$(filter-out win32 win64,$(BUILDS)))
 	  ctest --preset $$build -j $(JOBS) || status=1; \
 	done; \
 	exit $$status
+
+# Lays out the C and C++ files as .clang-format says; the native tests check it.
+format:
+	@scripts/format.sh
 
 clean:
 	rm -rf build dist

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake make zip git
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
-  zlib1g-dev libdeflate-dev dpkg-dev googletest clang libclang-rt-14-dev llvm lld pkg-config
+  zlib1g-dev libdeflate-dev dpkg-dev googletest clang clang-format libclang-rt-14-dev llvm lld pkg-config
   wine wine32:i386 wine64
   xvfb xauth x11-utils imagemagick
 )
