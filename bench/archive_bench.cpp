@@ -403,8 +403,8 @@ void RegisterArchiveBenchmarks(const Workloads& w) {
   const auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
   const std::string n = "/" + std::to_string(all);
   ms(RegisterBenchmark(("open/zipgfx_OpenZipFile" + n).c_str(), ZipgfxOpen, allPath, all));
-  ms(RegisterBenchmark(("open/zipgfx_OpenZipFile/" + std::to_string(kZip64Count)).c_str(), ZipgfxOpen,
-                       w.Zip64Archive(), kZip64Count));
+  ms(RegisterBenchmark(("open/zipgfx_OpenZipFile/" + std::to_string(kZip64Count)).c_str(), ZipgfxOpen, w.Zip64Archive(),
+                       kZip64Count));
   ms(RegisterBenchmark(("open/libzip_zip_open" + n).c_str(), LibzipOpen, allPath));
   ms(RegisterBenchmark(("lookup/zipgfx_any_case" + n).c_str(), ZipgfxLookup, allPath, all, false));
   ms(RegisterBenchmark(("lookup/zipgfx_missing" + n).c_str(), ZipgfxLookup, allPath, all, true));
@@ -420,8 +420,7 @@ void RegisterArchiveBenchmarks(const Workloads& w) {
   }
   ms(RegisterBenchmark(("extract_all/libzip_nocase/" + std::to_string(mid)).c_str(), LibzipExtractAll, midPath, mid,
                        true));
-  ms(RegisterBenchmark(("extract_all/minizip_nocase/" + std::to_string(few)).c_str(), MinizipExtractAll, fewPath,
-                       few));
+  ms(RegisterBenchmark(("extract_all/minizip_nocase/" + std::to_string(few)).c_str(), MinizipExtractAll, fewPath, few));
 }
 
 }  // namespace zipgfx_bench

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("load_average_at_start", ReadLine("/proc/loadavg"));
 
   const auto started = std::chrono::steady_clock::now();
-  const zipgfx_bench::Workloads workloads = zipgfx_bench::MakeWorkloads("workloads", std::getenv("ZIPGFX_BENCH_REUSE_WORKLOADS") != nullptr);
+  const zipgfx_bench::Workloads workloads =
+      zipgfx_bench::MakeWorkloads("workloads", std::getenv("ZIPGFX_BENCH_REUSE_WORKLOADS") != nullptr);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(stderr, "workloads made in %.1f s: deflated entry %u of %zu bytes\n", seconds, workloads.deflatedSize,
                zipgfx_bench::kLargeSize);

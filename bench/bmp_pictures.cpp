@@ -133,8 +133,7 @@ class UiCanvas {
 // icon buttons, a list with a selected line beside a sunken field of a few lines of
 // text over a preview in the gradient's bands, and buttons and a status bar at the
 // bottom. Most of it is flat.
-void DrawWindow(UiCanvas* canvas, int x0, int y0, int x1, int y1, const std::vector<Glyph>& glyphs,
-                Random* random) {
+void DrawWindow(UiCanvas* canvas, int x0, int y0, int x1, int y1, const std::vector<Glyph>& glyphs, Random* random) {
   canvas->Bevel(x0, y0, x1, y1, kWindow, true);
   canvas->Bands(x0 + 3, y0 + 3, x1 - 3, y0 + 25, true);
   canvas->Text(x0 + 8, y0 + 9, x0 + 8 + 6 * 18, y0 + 21, 1, glyphs, random);
@@ -208,8 +207,8 @@ void AppendIndexRow(const std::uint8_t* indices, std::uint32_t width, std::uint1
   }
 }
 
-void AppendRunLengthRow(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize,
-                        std::uint16_t bitCount, RunStyle style, Bytes* out) {
+void AppendRunLengthRow(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize, std::uint16_t bitCount,
+                        RunStyle style, Bytes* out) {
   std::vector<std::uint8_t> row(indices, indices + width);
   row.resize(bitCount == 8 ? rowSize : std::size_t{rowSize} * 2, 0);
   const std::size_t end = row.size();

@@ -37,7 +37,7 @@ enum class RunStyle {
 // A row of 8-bit (RLE8) or 4-bit (RLE4) indices as a run-length stream, as
 // ImageMagick's writer lays it out: the row's padding pixels (up to rowSize bytes)
 // coded as index 0 with the rest, then an end of line. An RLE4 run repeats one index.
-void AppendRunLengthRow(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize,
-                        std::uint16_t bitCount, RunStyle style, Bytes* out);
+void AppendRunLengthRow(const std::uint8_t* indices, std::uint32_t width, std::uint32_t rowSize, std::uint16_t bitCount,
+                        RunStyle style, Bytes* out);
 
 }  // namespace zipgfx_bench

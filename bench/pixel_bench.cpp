@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
 #include "bmp_pictures.h"
-#include "base/byte_reader.h"
 #include "gradient/diagonal_rows.h"
 #include "gradient/gradient_types.h"
 #include "pixel_bench.h"
@@ -196,7 +196,8 @@ struct Ramps {
     }
   }
   zipgfx::DiagonalRamps Spans() const {
-    return {{a.data(), a.size()}, {b.data(), b.size()}, {aMirror.data(), aMirror.size()}, {bMirror.data(), bMirror.size()}};
+    return {
+        {a.data(), a.size()}, {b.data(), b.size()}, {aMirror.data(), aMirror.size()}, {bMirror.data(), bMirror.size()}};
   }
 };
 
@@ -252,8 +253,7 @@ void BuildDiagonal(benchmark::State& state, int type, bool reference) {
     if (reference) {
       ReferenceDiagonal(type, ramps, kAreaWidth, kAreaHeight, built.data());
     } else {
-      zipgfx::BuildDiagonalRows(type, ramps.Spans(), kAreaWidth, kAreaHeight, {built.data(), built.size()},
-                                kAreaWidth);
+      zipgfx::BuildDiagonalRows(type, ramps.Spans(), kAreaWidth, kAreaHeight, {built.data(), built.size()}, kAreaWidth);
     }
     benchmark::DoNotOptimize(built.data());
     benchmark::ClobberMemory();

@@ -7,8 +7,8 @@
 // gdi32 is not Windows' own, so these figures are for comparison only.
 #include <windows.h>
 #include <zipgfx.h>
-#include <zipgfx.hpp>
 #include <zlib.h>
+#include <zipgfx.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -247,9 +247,9 @@ int main() {
     const double ours = MedianTime([&] { GradientFillRect(target.dc, &area, c1, c2, type); });
     const double platform = MedianTime([&] { PlatformGradient(target.dc, type, c1, c2); });
     PrintRow("`GradientFillRect` type " + std::to_string(type) + ", 1024 x 768", ours,
-             type >= 5 && type <= 8   ? "`GradientFill`, triangles"
-             : type == 9              ? "`GradientFill`, four triangles"
-                                      : "`GradientFill`, rectangles",
+             type >= 5 && type <= 8 ? "`GradientFill`, triangles"
+             : type == 9            ? "`GradientFill`, four triangles"
+                                    : "`GradientFill`, rectangles",
              platform);
   }
 
@@ -265,18 +265,18 @@ int main() {
   // zipgfx.hpp: the name copied for the export and the owner's release, against
   // the same export calls made by hand, on a second handle of the same archive.
   zipgfx::Archive owner = zipgfx::OpenArchive(path);
-  const auto [owned, bare] = PairedMedianTimes(
-      [&] { const zipgfx::Buffer bytes = zipgfx::ExtractEntry(owner, L"image.bmp"); },
-      [&] {
-        DWORD size = 0;
-        CloseFile(UnzipFile(archive, L"image.bmp", &size));
-      });
-  const auto [ownedBitmap, bareBitmap] = PairedMedianTimes(
-      [&] { const zipgfx::Bitmap bitmap = zipgfx::LoadBitmapEntry(owner, L"image.bmp"); },
-      [&] {
-        LONG w = 0, h = 0;
-        CloseBitmap(UnzipBitmap(archive, L"image.bmp", &w, &h, TRUE));
-      });
+  const auto [owned, bare] =
+      PairedMedianTimes([&] { const zipgfx::Buffer bytes = zipgfx::ExtractEntry(owner, L"image.bmp"); },
+                        [&] {
+                          DWORD size = 0;
+                          CloseFile(UnzipFile(archive, L"image.bmp", &size));
+                        });
+  const auto [ownedBitmap, bareBitmap] =
+      PairedMedianTimes([&] { const zipgfx::Bitmap bitmap = zipgfx::LoadBitmapEntry(owner, L"image.bmp"); },
+                        [&] {
+                          LONG w = 0, h = 0;
+                          CloseBitmap(UnzipBitmap(archive, L"image.bmp", &w, &h, TRUE));
+                        });
   owner.Reset();
   CloseZipFile(archive);
   DeleteFileW(path);

@@ -26,8 +26,8 @@ void Append(Bytes* out, const char* text, std::size_t length) {
 class Vocabulary {
  public:
   Vocabulary() {
-    static const char* const kSyllables[] = {"ka", "ro", "ten", "mi", "sol", "ar", "ve", "lin", "do", "qua",
-                                             "ster", "pe", "nu", "gra", "fi", "on", "bel", "tu", "ix", "mor"};
+    static const char* const kSyllables[] = {"ka",   "ro", "ten", "mi",  "sol", "ar", "ve",  "lin", "do", "qua",
+                                             "ster", "pe", "nu",  "gra", "fi",  "on", "bel", "tu",  "ix", "mor"};
     Random random(0x766F6361);
     for (int i = 0; i < 2048; ++i) {
       std::string word;
@@ -76,10 +76,11 @@ void AppendLogLines(Bytes* out, std::size_t end, Random* random) {
   while (out->size() < end) {
     seconds += random->Below(4);
     char line[160];
-    const int length = std::snprintf(line, sizeof line, "2026-12-22 %02u:%02u:%02u.%03u %-5s %s: item %u took %u.%02u ms (%u bytes)\n",
-                                     seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, random->Below(1000),
-                                     kLevels[random->Below(6)], kModules[random->Below(6)], random->Below(5000),
-                                     random->Below(40), random->Below(100), random->Below(1u << 16));
+    const int length =
+        std::snprintf(line, sizeof line, "2026-12-22 %02u:%02u:%02u.%03u %-5s %s: item %u took %u.%02u ms (%u bytes)\n",
+                      seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, random->Below(1000),
+                      kLevels[random->Below(6)], kModules[random->Below(6)], random->Below(5000), random->Below(40),
+                      random->Below(100), random->Below(1u << 16));
     Append(out, line, static_cast<std::size_t>(length));
   }
 }
@@ -95,7 +96,7 @@ void AppendTable(Bytes* out, std::size_t end, Random* random) {
     Append16(out, 0);
     phase += 0.05;
     Append32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::sin(phase) * 20000.0) +
-                                          static_cast<std::int32_t>(random->Below(8))));
+                                             static_cast<std::int32_t>(random->Below(8))));
   }
   while (out->size() < end) out->push_back(0);
 }
@@ -157,11 +158,14 @@ bool ZipWriter::WriteTo(const std::string& path) const {
 
 std::string SmallEntryName(std::uint32_t index) {
   static const char* const kFolders[] = {"Skins/Blue", "Skins/Dark", "Images/Buttons", "Images/Icons",
-                                         "Sounds", "Config", "Fonts/Latin", "Locale/En_GB"};
+                                         "Sounds",     "Config",     "Fonts/Latin",    "Locale/En_GB"};
   static const char* const kExtensions[] = {".bmp", ".Ini", ".TXT", ".wav", ".Xml"};
   char name[96];
   std::snprintf(name, sizeof name, "%s%02u/Item_%05u_%s%s", kFolders[index % 8], index / 8 % 29, index,
-                index % 3 == 0 ? "Normal" : index % 3 == 1 ? "Hover" : "pressed", kExtensions[index % 5]);
+                index % 3 == 0   ? "Normal"
+                : index % 3 == 1 ? "Hover"
+                                 : "pressed",
+                kExtensions[index % 5]);
   return name;
 }
 

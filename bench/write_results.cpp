@@ -129,9 +129,9 @@ const Comparison kComparisons[] = {
 };
 
 struct Figures {
-  double cpu = 0;     // median CPU time, in the run's unit
-  double cv = -1;     // coefficient of variation over the repetitions
-  double items = 0;   // median items per second, 0 when the benchmark counts none
+  double cpu = 0;    // median CPU time, in the run's unit
+  double cv = -1;    // coefficient of variation over the repetitions
+  double items = 0;  // median items per second, 0 when the benchmark counts none
   std::string unit;
 };
 
@@ -253,9 +253,9 @@ int main(int argc, char** argv) {
       verdict = ok ? "yes" : "**no**";
       (ok ? met : missed)++;
     }
-    std::cout << "| " << c.workload << " | " << Code(c.subject) << " | " << Describe(subject->second)
-              << " | " << Code(c.baseline) << " | " << Describe(baseline->second) << " | " << ratioText
-              << " | " << goalText << " | " << verdict << " | " << c.remark << " |\n";
+    std::cout << "| " << c.workload << " | " << Code(c.subject) << " | " << Describe(subject->second) << " | "
+              << Code(c.baseline) << " | " << Describe(baseline->second) << " | " << ratioText << " | " << goalText
+              << " | " << verdict << " | " << c.remark << " |\n";
   }
   std::cout << "\n" << met << " goals met, " << missed << " missed.\n";
 

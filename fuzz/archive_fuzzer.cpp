@@ -30,8 +30,10 @@ using zipgfx::WideString;
 WideString SwapCase(const WideString& name) {
   WideString swapped = name;
   for (WCHAR& c : swapped) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<WCHAR>(c - 0x20);
-    else if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<WCHAR>(c + 0x20);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+      c = static_cast<WCHAR>(c - 0x20);
+    else if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+      c = static_cast<WCHAR>(c + 0x20);
   }
   return swapped;
 }

@@ -39,10 +39,18 @@ int ReadSize(InputReader* in) {
   const std::uint8_t mode = in->Byte();
   const std::uint16_t word = in->Word();
   switch (mode % 8) {
-    case 0: case 1: case 2: case 3: return word % 64;
-    case 4: case 5: return word % 1024;
-    case 6: return static_cast<std::int16_t>(word);
-    default: return static_cast<std::int32_t>(word | static_cast<std::uint32_t>(in->Word()) << 16);
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return word % 64;
+    case 4:
+    case 5:
+      return word % 1024;
+    case 6:
+      return static_cast<std::int16_t>(word);
+    default:
+      return static_cast<std::int32_t>(word | static_cast<std::uint32_t>(in->Word()) << 16);
   }
 }
 
@@ -57,10 +65,14 @@ int ExpectedShift(int row, int rw, int rh) {
 
 std::size_t ExpectedIndex(int type, int rw, int k, int x) {
   switch (type) {
-    case 5: return static_cast<std::size_t>(k + x);
-    case 6: return static_cast<std::size_t>(rw - 1 + k - x);
-    case 7: return static_cast<std::size_t>(rw - k + x);
-    default: return static_cast<std::size_t>(2 * rw - 1 - k - x);
+    case 5:
+      return static_cast<std::size_t>(k + x);
+    case 6:
+      return static_cast<std::size_t>(rw - 1 + k - x);
+    case 7:
+      return static_cast<std::size_t>(rw - k + x);
+    default:
+      return static_cast<std::size_t>(2 * rw - 1 - k - x);
   }
 }
 

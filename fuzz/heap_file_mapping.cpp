@@ -82,8 +82,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD disp
   // The targets open paths they made themselves, which are ASCII.
   std::string narrow;
   for (std::size_t i = 0; path != nullptr && path[i] != 0; ++i) {
-    if (path[i] >= 0x80) path = nullptr;
-    else narrow.push_back(static_cast<char>(path[i]));
+    if (path[i] >= 0x80)
+      path = nullptr;
+    else
+      narrow.push_back(static_cast<char>(path[i]));
   }
   std::uint8_t* bytes = nullptr;
   std::size_t size = 0;
@@ -120,8 +122,8 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
 // UnmapViewOfFile.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
   HeapHandle* handle = AsHandle(mapping);
-  if (handle == nullptr || handle->kind != HandleKind::kMapping || access != FILE_MAP_READ ||
-      offsetHigh != 0 || offsetLow != 0) {
+  if (handle == nullptr || handle->kind != HandleKind::kMapping || access != FILE_MAP_READ || offsetHigh != 0 ||
+      offsetLow != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

@@ -22,7 +22,7 @@ extern "C" {
 #endif
 
 /* An open archive. Opaque: only the library looks inside. */
-typedef struct ZIPGFX_ARCHIVE_ *HZIPARCHIVE;
+typedef struct ZIPGFX_ARCHIVE_* HZIPARCHIVE;
 
 /* Archive access */
 HZIPARCHIVE WINAPI OpenZipFile(LPCWSTR path);
@@ -44,21 +44,20 @@ BOOL WINAPI DrawImage(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDes
 BOOL WINAPI DrawImageTransparent(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest);
 BOOL WINAPI DrawImageTransparentEx(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
                                    COLORREF key);
-BOOL WINAPI DrawImage2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                       int xSrc, int ySrc, int wSrc, int hSrc);
-BOOL WINAPI DrawImageTransparent2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                                  int xSrc, int ySrc, int wSrc, int hSrc);
-BOOL WINAPI DrawImageTransparentEx2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                                    int xSrc, int ySrc, int wSrc, int hSrc, COLORREF key);
-BOOL WINAPI DrawImageWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                              int xSrc, int ySrc, int wSrc, int hSrc,
-                              int xClip, int yClip, int wClip, int hClip);
+BOOL WINAPI DrawImage2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc,
+                       int wSrc, int hSrc);
+BOOL WINAPI DrawImageTransparent2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
+                                  int ySrc, int wSrc, int hSrc);
+BOOL WINAPI DrawImageTransparentEx2(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
+                                    int ySrc, int wSrc, int hSrc, COLORREF key);
+BOOL WINAPI DrawImageWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest, int xSrc,
+                              int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip, int hClip);
 BOOL WINAPI DrawImageTransparentWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                                         int xSrc, int ySrc, int wSrc, int hSrc,
-                                         int xClip, int yClip, int wClip, int hClip);
+                                         int xSrc, int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip,
+                                         int hClip);
 BOOL WINAPI DrawImageTransparentExWithClip(HBITMAP bitmap, HDC target, int xDest, int yDest, int wDest, int hDest,
-                                           int xSrc, int ySrc, int wSrc, int hSrc,
-                                           int xClip, int yClip, int wClip, int hClip, COLORREF key);
+                                           int xSrc, int ySrc, int wSrc, int hSrc, int xClip, int yClip, int wClip,
+                                           int hClip, COLORREF key);
 
 /* Gradient fills: type 1 vertical, 2 vertical mirrored, 3 horizontal, 4 horizontal mirrored,
  * 5-8 diagonal, 9 four diagonal quarters meeting in the centre. Other types paint nothing. */

@@ -40,8 +40,8 @@ bool ParseEntryCommandLine(const std::wstring& command, const Arguments& argumen
     }
   }
   if (positional.size() != 2) {
-    *exitCode = ReportUsage(command, positional.size() < 2 ? L"needs an ARCHIVE and an ENTRY"
-                                                           : L"unexpected argument " + positional[2]);
+    *exitCode = ReportUsage(
+        command, positional.size() < 2 ? L"needs an ARCHIVE and an ENTRY" : L"unexpected argument " + positional[2]);
     return false;
   }
   line->archive = positional[0];

@@ -47,11 +47,9 @@ bool Library::Load(std::wstring* error) {
   Exports& e = exports_;
   return Resolve(module_, "OpenZipFile", &e.openZipFile, error) &&
          Resolve(module_, "CloseZipFile", &e.closeZipFile, error) &&
-         Resolve(module_, "UnzipFile", &e.unzipFile, error) &&
-         Resolve(module_, "CloseFile", &e.closeFile, error) &&
+         Resolve(module_, "UnzipFile", &e.unzipFile, error) && Resolve(module_, "CloseFile", &e.closeFile, error) &&
          Resolve(module_, "UnzipBitmap", &e.unzipBitmap, error) &&
-         Resolve(module_, "CloseBitmap", &e.closeBitmap, error) &&
-         Resolve(module_, "DrawImage", &e.drawImage, error) &&
+         Resolve(module_, "CloseBitmap", &e.closeBitmap, error) && Resolve(module_, "DrawImage", &e.drawImage, error) &&
          Resolve(module_, "DrawImageTransparent", &e.drawImageTransparent, error) &&
          Resolve(module_, "DrawImageTransparentEx", &e.drawImageTransparentEx, error) &&
          Resolve(module_, "DrawImage2", &e.drawImage2, error) &&

@@ -91,9 +91,15 @@ void DrawPicture(const Picture& p, HDC dc) {
   const int h = sh * p.scale;
   if (!p.clipped) {
     switch (p.key) {
-      case Picture::kOpaque: DrawImage(b, dc, p.x, p.y, w, h); break;
-      case Picture::kCornerKey: DrawImageTransparent(b, dc, p.x, p.y, w, h); break;
-      case Picture::kGivenKey: DrawImageTransparentEx(b, dc, p.x, p.y, w, h, p.keyColour); break;
+      case Picture::kOpaque:
+        DrawImage(b, dc, p.x, p.y, w, h);
+        break;
+      case Picture::kCornerKey:
+        DrawImageTransparent(b, dc, p.x, p.y, w, h);
+        break;
+      case Picture::kGivenKey:
+        DrawImageTransparentEx(b, dc, p.x, p.y, w, h, p.keyColour);
+        break;
     }
     return;
   }

@@ -12,8 +12,8 @@ namespace zipgfx {
 struct DirectoryPlace {
   std::uint32_t entries = 0;  // central headers
   std::uint32_t size = 0;
-  std::uint32_t offset = 0;   // from the start of the archive data
-  std::uint32_t end = 0;      // file position of the record that follows the directory
+  std::uint32_t offset = 0;  // from the start of the archive data
+  std::uint32_t end = 0;     // file position of the record that follows the directory
 };
 
 enum class Zip64EndRecord {

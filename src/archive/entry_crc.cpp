@@ -70,8 +70,7 @@ ZIPGFX_CARRYLESS inline __m128i Fold(__m128i lane, __m128i constants, __m128i ne
 
 }  // namespace
 
-ZIPGFX_CARRYLESS std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* data,
-                                                                  std::size_t length) {
+ZIPGFX_CARRYLESS std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
   // x^(512+32) and x^(512-32) mod P, then x^(128+32) and x^(128-32), then x^64, then
   // the polynomial and its Barrett constant; each reflected and shifted left by one.
   alignas(16) static const std::uint64_t kFold512[2] = {0x0154442bd4, 0x01c6e41596};

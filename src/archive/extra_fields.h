@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/byte_reader.h"
 #include "archive/zip_records.h"
+#include "base/byte_reader.h"
 
 namespace zipgfx {
 

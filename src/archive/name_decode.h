@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "base/byte_reader.h"
 #include "archive/wide_string.h"
+#include "base/byte_reader.h"
 
 namespace zipgfx {
 

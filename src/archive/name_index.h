@@ -53,8 +53,7 @@ class NameIndex {
   // empty); GetNext gives the key at position, its value and (when kind is given) its
   // kind, and moves position to the one after it.
   Position Start() const;
-  void GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value,
-               KeyKind* kind = nullptr) const;
+  void GetNext(Position* position, WideString* key, const INTERNAL_FILE_INFO** value, KeyKind* kind = nullptr) const;
 
   void RemoveAll();
 

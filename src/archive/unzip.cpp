@@ -113,8 +113,8 @@ std::size_t CUnzip::SumNameLengths(std::uint32_t offset, std::uint32_t count) co
   for (std::uint32_t record = 0; record < count; ++record) {
     const INTERNAL_FILE_INFO* header = view.RecordAt<INTERNAL_FILE_INFO>(offset);
     if (header == nullptr) break;
-    const std::uint32_t length = kCentralHeaderSize + header->fileNameLength.Get() +
-                                 header->extraFieldLength.Get() + header->fileCommentLength.Get();
+    const std::uint32_t length = kCentralHeaderSize + header->fileNameLength.Get() + header->extraFieldLength.Get() +
+                                 header->fileCommentLength.Get();
     if (!view.Contains(offset, length)) break;
     // Names too long for the decoding stage are never indexed; counting them in full
     // would let a file full of them reserve far more than the index ever holds.

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "base/byte_reader.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"
 #include "archive/zip_records.h"
+#include "base/byte_reader.h"
 
 namespace zipgfx {
 

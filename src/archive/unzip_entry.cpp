@@ -32,14 +32,22 @@ void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
 
 const char* DescribeUnzipResult(std::int32_t result) {
   switch (result) {
-    case UNZIP_OK: return "UNZIP_OK";
-    case UNZIP_DATA_ERROR: return "UNZIP_DATA_ERROR";
-    case UNZIP_BUF_ERROR: return "UNZIP_BUF_ERROR";
-    case UNZIP_BAD_STATE: return "UNZIP_BAD_STATE";
-    case UNZIP_BAD_HEADER: return "UNZIP_BAD_HEADER";
-    case UNZIP_NO_MEMORY: return "UNZIP_NO_MEMORY";
-    case UNZIP_CRC_ERROR: return "UNZIP_CRC_ERROR";
-    default: return result >= 0 ? "byte count" : "unknown code";
+    case UNZIP_OK:
+      return "UNZIP_OK";
+    case UNZIP_DATA_ERROR:
+      return "UNZIP_DATA_ERROR";
+    case UNZIP_BUF_ERROR:
+      return "UNZIP_BUF_ERROR";
+    case UNZIP_BAD_STATE:
+      return "UNZIP_BAD_STATE";
+    case UNZIP_BAD_HEADER:
+      return "UNZIP_BAD_HEADER";
+    case UNZIP_NO_MEMORY:
+      return "UNZIP_NO_MEMORY";
+    case UNZIP_CRC_ERROR:
+      return "UNZIP_CRC_ERROR";
+    default:
+      return result >= 0 ? "byte count" : "unknown code";
   }
 }
 
@@ -80,8 +88,8 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
   // The index holds only headers that lie in the view with their name, extra field and
   // comment.
-  const std::uint8_t* extra = reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize +
-                              header->fileNameLength.Get();
+  const std::uint8_t* extra =
+      reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize + header->fileNameLength.Get();
   state_.currentExtra = ByteReader(extra, header->extraFieldLength.Get());
   if (OpenCurrentEntry(&state_) != UNZIP_OK) return nullptr;
 

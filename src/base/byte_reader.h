@@ -26,9 +26,7 @@ class ByteReader {
 
   // True when [offset, offset + length) lies inside the bytes; written as "size minus
   // length" so that nothing can overflow.
-  bool Contains(std::size_t offset, std::size_t length) const {
-    return length <= size_ && offset <= size_ - length;
-  }
+  bool Contains(std::size_t offset, std::size_t length) const { return length <= size_ && offset <= size_ - length; }
 
   // The bytes at offset when length of them are present, else null.
   const std::uint8_t* At(std::size_t offset, std::size_t length) const {
@@ -39,8 +37,7 @@ class ByteReader {
   // records made of byte arrays, which need no alignment and read the same on any host.
   template <typename Record>
   const Record* RecordAt(std::size_t offset) const {
-    static_assert(alignof(Record) == 1 && std::is_trivially_copyable<Record>::value,
-                  "a record is made of byte arrays");
+    static_assert(alignof(Record) == 1 && std::is_trivially_copyable<Record>::value, "a record is made of byte arrays");
     return reinterpret_cast<const Record*>(At(offset, sizeof(Record)));
   }
 

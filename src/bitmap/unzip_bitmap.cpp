@@ -15,8 +15,8 @@ namespace {
 // size of its memory, which the section must have. Null when it cannot be made.
 HBITMAP CreateBitmap565(const BmpHeader& header, LONG dibHeight, DWORD sizeImage, PixelSpan* pixels) {
   PixelSpan memory;
-  GdiObject<HBITMAP> bitmap(CreateDibSection565(nullptr, static_cast<LONG>(header.evenWidth), dibHeight, sizeImage,
-                                                &memory));
+  GdiObject<HBITMAP> bitmap(
+      CreateDibSection565(nullptr, static_cast<LONG>(header.evenWidth), dibHeight, sizeImage, &memory));
   const std::size_t count = header.resultSize / sizeof(Pixel565);
   if (!bitmap || memory.size < count) return nullptr;
   *pixels = {memory.data, count};

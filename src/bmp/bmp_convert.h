@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "bmp/bmp_header.h"
 #include "base/byte_reader.h"
 #include "base/pixel565.h"
+#include "bmp/bmp_header.h"
 
 namespace zipgfx {
 

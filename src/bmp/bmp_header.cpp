@@ -162,18 +162,30 @@ BmpCheck PlaceRows(const ByteReader& entry, InfoKind kind, std::uint32_t offBits
 
 const char* DescribeBmpCheck(BmpCheck check) {
   switch (check) {
-    case BmpCheck::kOk: return "ok";
-    case BmpCheck::kTooShort: return "shorter than its headers";
-    case BmpCheck::kNoSignature: return "no BM signature";
-    case BmpCheck::kBadDimensions: return "bad dimensions";
-    case BmpCheck::kBadCompression: return "16-bit rows of unknown compression";
-    case BmpCheck::kBadPixelOffset: return "pixel offset outside the entry";
-    case BmpCheck::kRowsMissing: return "fewer stored rows than the height";
-    case BmpCheck::kSizeImageTooLarge: return "biSizeImage too large";
-    case BmpCheck::kTopDownRunLengths: return "run-length rows with a negative height";
-    case BmpCheck::kNegativeHeight: return "negative height on the raw path";
-    case BmpCheck::kNotHandedOver: return "rows the raw path cannot hand over";
-    case BmpCheck::kNotConverted: return "a layout the converted path does not convert";
+    case BmpCheck::kOk:
+      return "ok";
+    case BmpCheck::kTooShort:
+      return "shorter than its headers";
+    case BmpCheck::kNoSignature:
+      return "no BM signature";
+    case BmpCheck::kBadDimensions:
+      return "bad dimensions";
+    case BmpCheck::kBadCompression:
+      return "16-bit rows of unknown compression";
+    case BmpCheck::kBadPixelOffset:
+      return "pixel offset outside the entry";
+    case BmpCheck::kRowsMissing:
+      return "fewer stored rows than the height";
+    case BmpCheck::kSizeImageTooLarge:
+      return "biSizeImage too large";
+    case BmpCheck::kTopDownRunLengths:
+      return "run-length rows with a negative height";
+    case BmpCheck::kNegativeHeight:
+      return "negative height on the raw path";
+    case BmpCheck::kNotHandedOver:
+      return "rows the raw path cannot hand over";
+    case BmpCheck::kNotConverted:
+      return "a layout the converted path does not convert";
   }
   return "unknown";
 }

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp/bmp_layouts.h"
 #include "base/byte_reader.h"
 #include "base/pixel565.h"
+#include "bmp/bmp_layouts.h"
 
 namespace zipgfx {
 

@@ -44,8 +44,7 @@ const LayoutRow* FindLayout(std::uint16_t bitCount, std::uint32_t compression) {
   return nullptr;
 }
 
-BmpLayout LayoutOfExactMasks(BmpLayout layout, std::uint32_t redMask, std::uint32_t greenMask,
-                             std::uint32_t blueMask) {
+BmpLayout LayoutOfExactMasks(BmpLayout layout, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask) {
   for (const ExactMasks& exact : kExactMasks) {
     if (layout == exact.from && redMask == exact.red && greenMask == exact.green && blueMask == exact.blue) {
       return exact.to;
@@ -54,9 +53,7 @@ BmpLayout LayoutOfExactMasks(BmpLayout layout, std::uint32_t redMask, std::uint3
   return layout;
 }
 
-bool IsMasked(std::uint32_t compression) {
-  return compression == kBiBitFields || compression == kBiAlphaBitFields;
-}
+bool IsMasked(std::uint32_t compression) { return compression == kBiBitFields || compression == kBiAlphaBitFields; }
 
 bool IsRunLength(BmpLayout layout) { return layout == BmpLayout::kRle8 || layout == BmpLayout::kRle4; }
 

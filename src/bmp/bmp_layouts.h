@@ -34,7 +34,7 @@ enum class BmpLayout : std::uint8_t {
   kPalette2,
   kPalette4,
   kPalette8,
-  kRle8,         // run-length encoded indices, 8 or 4 bits a pixel
+  kRle8,  // run-length encoded indices, 8 or 4 bits a pixel
   kRle4,
   kUnconverted,  // any other bit count or compression: nothing to convert
 };
@@ -53,8 +53,7 @@ const LayoutRow* FindLayout(std::uint16_t bitCount, std::uint32_t compression);
 
 // The faster layout that a bit-field layout's masks allow when they are exactly
 // those of 5-6-5, 5-5-5 or 8-8-8 rows; otherwise layout itself.
-BmpLayout LayoutOfExactMasks(BmpLayout layout, std::uint32_t redMask, std::uint32_t greenMask,
-                             std::uint32_t blueMask);
+BmpLayout LayoutOfExactMasks(BmpLayout layout, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 
 // True for BI_BITFIELDS and BI_ALPHABITFIELDS, whose masks are stored.
 bool IsMasked(std::uint32_t compression);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "bmp/bmp_header.h"
 #include "base/byte_reader.h"
 #include "base/pixel565.h"
+#include "bmp/bmp_header.h"
 
 namespace zipgfx {
 

@@ -16,9 +16,7 @@ std::size_t RowsThatFit(const BmpHeader& header, const ByteReader& source, Pixel
   return std::min<std::size_t>({header.rowCount, sourceRows, destinationRows});
 }
 
-std::uint16_t ReadPixel16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
+std::uint16_t ReadPixel16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
 
 std::uint32_t ReadPixel32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -168,12 +166,11 @@ std::size_t PackRgb32Rows(const BmpHeader& header, const ByteReader& source, Pix
                          : code >= RowCode::kSse2 ? PackRgb32RowSse2
                                                   : nullptr;
   const std::uint32_t evenWidth = header.evenWidth;
-  return ForEachRow(header, source, destination,
-                    [width, evenWidth, vectorRow](const std::uint8_t* in, Pixel565* out) {
-                      std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
-                      for (; x < width; ++x) out[x] = PackPixel565(in[4 * x + 2], in[4 * x + 1], in[4 * x]);
-                      RepeatLastColumn(out, width, evenWidth);
-                    });
+  return ForEachRow(header, source, destination, [width, evenWidth, vectorRow](const std::uint8_t* in, Pixel565* out) {
+    std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
+    for (; x < width; ++x) out[x] = PackPixel565(in[4 * x + 2], in[4 * x + 1], in[4 * x]);
+    RepeatLastColumn(out, width, evenWidth);
+  });
 }
 
 std::size_t ConvertWideBitFieldRows(const BmpHeader& header, const BitFieldScales& scales, const ByteReader& source,
@@ -234,24 +231,24 @@ std::size_t ConvertPaletteRows(const BmpHeader& header, const Palette565& palett
       const Pixel565* colors = palette.colors;
       const bool vectors = code >= RowCode::kSse2;
       const bool permutes = code >= RowCode::kAvx512;
-      const ColorPairs pairs = vectors && !permutes &&
-                                       std::uint64_t{width} * header.rowCount >= ColorPairs::kWorthwhilePixels
-                                   ? ColorPairs(palette)
-                                   : ColorPairs();
+      const ColorPairs pairs =
+          vectors && !permutes && std::uint64_t{width} * header.rowCount >= ColorPairs::kWorthwhilePixels
+              ? ColorPairs(palette)
+              : ColorPairs();
       const SplitPalette split = permutes ? MakeSplitPalette(palette) : SplitPalette();
-      return ForEachRow(header, source, destination,
-                        [colors, &pairs, &split, width, evenWidth, vectors, permutes](const std::uint8_t* in,
-                                                                                      Pixel565* out) {
-                          // The permutes take 64 pixels a step, the other loops the rest of them.
-                          std::size_t x = permutes ? ConvertPalette8RowAvx512(split, in, out, width) : 0;
-                          if (pairs.Get() != nullptr) {
-                            x += ConvertPalette8PairsRowSse2(pairs.Get(), in + x, out + x, width - x);
-                          } else if (vectors) {
-                            x += ConvertPalette8RowSse2(colors, in + x, out + x, width - x);
-                          }
-                          for (; x < width; ++x) out[x] = colors[in[x]];
-                          RepeatLastColumn(out, width, evenWidth);
-                        });
+      return ForEachRow(
+          header, source, destination,
+          [colors, &pairs, &split, width, evenWidth, vectors, permutes](const std::uint8_t* in, Pixel565* out) {
+            // The permutes take 64 pixels a step, the other loops the rest of them.
+            std::size_t x = permutes ? ConvertPalette8RowAvx512(split, in, out, width) : 0;
+            if (pairs.Get() != nullptr) {
+              x += ConvertPalette8PairsRowSse2(pairs.Get(), in + x, out + x, width - x);
+            } else if (vectors) {
+              x += ConvertPalette8RowSse2(colors, in + x, out + x, width - x);
+            }
+            for (; x < width; ++x) out[x] = colors[in[x]];
+            RepeatLastColumn(out, width, evenWidth);
+          });
     }
     default:
       break;

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/byte_reader.h"
+#include "base/pixel565.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
 #include "bmp/bmp_row_code.h"
-#include "base/byte_reader.h"
-#include "base/pixel565.h"
 
 namespace zipgfx {
 

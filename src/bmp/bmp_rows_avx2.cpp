@@ -5,8 +5,7 @@ namespace zipgfx {
 
 #ifdef ZIPGFX_X86_ROWS
 
-ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t Convert555RowAvx2(const std::uint8_t* in, Pixel565* out,
-                                                             std::size_t width) {
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t Convert555RowAvx2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   const __m256i redGreen = Splat256(0x7FE0), blue = Splat256(0x001F);
   std::size_t x = 0;
   for (; x + 16 <= width; x += 16) {
@@ -46,9 +45,8 @@ ZIPGFX_AVX2 std::size_t BitFieldRowAvx2(const BitFieldLanes& lanes, const std::u
 
 ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertBitFieldRowAvx2(const BitFieldLanes& lanes, const std::uint8_t* in,
                                                                   Pixel565* out, std::size_t width) {
-  static const BitFieldRow kRows[8] = {BitFieldRowAvx2<0>, BitFieldRowAvx2<1>, BitFieldRowAvx2<2>,
-                                       BitFieldRowAvx2<3>, BitFieldRowAvx2<4>, BitFieldRowAvx2<5>,
-                                       BitFieldRowAvx2<6>, BitFieldRowAvx2<7>};
+  static const BitFieldRow kRows[8] = {BitFieldRowAvx2<0>, BitFieldRowAvx2<1>, BitFieldRowAvx2<2>, BitFieldRowAvx2<3>,
+                                       BitFieldRowAvx2<4>, BitFieldRowAvx2<5>, BitFieldRowAvx2<6>, BitFieldRowAvx2<7>};
   return kRows[DirectionsOf(lanes)](lanes, in, out, width);
 }
 
@@ -69,14 +67,13 @@ ZIPGFX_AVX2 inline __m256i LoadPair(const std::uint8_t* low, const std::uint8_t*
 // Sixteen pixels from four loads: the shuffle works within each 128-bit half, so the
 // low halves take pixels 0-3 and 4-7 and the high halves 8-11 and 12-15, and the
 // 64-bit unpacks then leave all sixteen in order.
-ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowAvx2(const std::uint8_t* in, Pixel565* out,
-                                                            std::size_t width) {
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowAvx2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   const __m256i atStart = _mm256_broadcastsi128_si256(FourPixelsAtStart());
   const __m256i from4 = _mm256_broadcastsi128_si256(FourPixelsFrom4());
   std::size_t x = 0;
   for (; x + 16 <= width; x += 16) {
     const std::uint8_t* pixels = in + 3 * x;
-    const __m256i first = _mm256_shuffle_epi8(LoadPair(pixels, pixels + 24), atStart);  // 0-3, 8-11
+    const __m256i first = _mm256_shuffle_epi8(LoadPair(pixels, pixels + 24), atStart);     // 0-3, 8-11
     const __m256i second = _mm256_shuffle_epi8(LoadPair(pixels + 8, pixels + 32), from4);  // 4-7, 12-15
     Store256(out + x, Pack565(_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second)));
   }
@@ -117,15 +114,14 @@ struct WideFieldLanes256 {
     return {Splat256x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
   }
   ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
-    return _mm256_srai_epi32(
-        _mm256_or_si256(_mm256_or_si256(red.Move(value), green.Move(value)), blue.Move(value)), 16);
+    return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red.Move(value), green.Move(value)), blue.Move(value)),
+                             16);
   }
 };
 
 }  // namespace
 
-ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowAvx2(const std::uint8_t* in, Pixel565* out,
-                                                            std::size_t width) {
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowAvx2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   return WideRowAvx2(Rgb32Lanes(), in, out, width);
 }
 
@@ -138,12 +134,10 @@ ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowAvx2(const Wide
 // Sixty-four pixels from 32 bytes. The unpacks and shuffles work within each 128-bit
 // half, so the low halves hold pixels 0-31 and the high halves 32-63, eight at a time
 // in the order 0, 8, 16, 24; the cross-half permutations put them in order.
-ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette,
-                                                                  const std::uint8_t* in, Pixel565* out,
-                                                                  std::size_t width) {
+ZIPGFX_AVX2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowAvx2(const NibblePalette& palette, const std::uint8_t* in,
+                                                                  Pixel565* out, std::size_t width) {
   const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.low)));
-  const __m256i high =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high)));
+  const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.high)));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   std::size_t x = 0;
   for (; x + 64 <= width; x += 64) {

@@ -118,9 +118,9 @@ ZIPGFX_AVX512 __attribute__((noinline)) std::size_t ShortRunsAvx512(const RunLen
 
 }  // namespace
 
-ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx512(const RunLengthTables& tables,
-                                                              const std::uint8_t* stream, std::size_t bytes,
-                                                              Pixel565* row, std::size_t width, std::size_t* x) {
+ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx512(const RunLengthTables& tables, const std::uint8_t* stream,
+                                                              std::size_t bytes, Pixel565* row, std::size_t width,
+                                                              std::size_t* x) {
   return tables.bits == 8
              ? ExpandRuns<8, 32, ShortRunsAvx512<8, false>, ShortRunsAvx512<8, true>, ExpandLiteral8Avx512>(
                    tables, stream, bytes, row, width, x)

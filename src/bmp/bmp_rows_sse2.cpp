@@ -8,8 +8,7 @@ namespace zipgfx {
 
 // 5-5-5: (value & 0x7FE0) << 1 | (value & 0x001F) in every lane; the loads are
 // little-endian as the stored words are.
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t Convert555RowSse2(const std::uint8_t* in, Pixel565* out,
-                                                             std::size_t width) {
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t Convert555RowSse2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   const __m128i redGreen = Splat128(0x7FE0), blue = Splat128(0x001F);
   std::size_t x = 0;
   for (; x + 8 <= width; x += 8) {
@@ -51,9 +50,8 @@ ZIPGFX_SSE2 std::size_t BitFieldRowSse2(const BitFieldLanes& lanes, const std::u
 
 ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertBitFieldRowSse2(const BitFieldLanes& lanes, const std::uint8_t* in,
                                                                   Pixel565* out, std::size_t width) {
-  static const BitFieldRow kRows[8] = {BitFieldRowSse2<0>, BitFieldRowSse2<1>, BitFieldRowSse2<2>,
-                                       BitFieldRowSse2<3>, BitFieldRowSse2<4>, BitFieldRowSse2<5>,
-                                       BitFieldRowSse2<6>, BitFieldRowSse2<7>};
+  static const BitFieldRow kRows[8] = {BitFieldRowSse2<0>, BitFieldRowSse2<1>, BitFieldRowSse2<2>, BitFieldRowSse2<3>,
+                                       BitFieldRowSse2<4>, BitFieldRowSse2<5>, BitFieldRowSse2<6>, BitFieldRowSse2<7>};
   return kRows[DirectionsOf(lanes)](lanes, in, out, width);
 }
 
@@ -97,8 +95,7 @@ struct WideFieldLanes128 {
 
 }  // namespace
 
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out,
-                                                            std::size_t width) {
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   return WideRowSse2(Rgb32Lanes(), in, out, width);
 }
 
@@ -205,16 +202,14 @@ std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes&, const std::uint
   return 0;
 }
 std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t*, const std::uint8_t*, Pixel565*, std::size_t) {
-  return 0;
-}
+std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
 std::size_t ExpandRunsSse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
                            std::size_t*) {
   return 0;
 }
 void FillRunSse2(std::uint32_t, Pixel565*, std::size_t) {}
-void ExpandLiteral8Sse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                        std::size_t) {}
+void ExpandLiteral8Sse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t, std::size_t) {
+}
 
 #endif
 

@@ -28,7 +28,7 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowSsse3(const std::uint8_t
   std::size_t x = 0;
   for (; x + 8 <= width; x += 8) {
     const std::uint8_t* pixels = in + 3 * x;
-    const __m128i first = _mm_shuffle_epi8(Load128(pixels), atStart);  // pixels 0-3
+    const __m128i first = _mm_shuffle_epi8(Load128(pixels), atStart);     // pixels 0-3
     const __m128i second = _mm_shuffle_epi8(Load128(pixels + 8), from4);  // pixels 4-7
     Store128(out + x, Pack565(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)));
   }
@@ -55,8 +55,8 @@ ZIPGFX_SSSE3 inline __m128i LoadNibbles(const std::uint8_t* at) {
 }  // namespace
 
 ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const NibblePalette& palette,
-                                                                   const std::uint8_t* in, Pixel565* out,
-                                                                   std::size_t width) {
+                                                                    const std::uint8_t* in, Pixel565* out,
+                                                                    std::size_t width) {
   const __m128i low = LoadNibbles(palette.low), high = LoadNibbles(palette.high);
   const __m128i nibble = _mm_set1_epi8(0x0F);
   std::size_t x = 0;

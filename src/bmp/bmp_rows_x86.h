@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bmp/bmp_vector_rows.h"
 #include "base/pixel565.h"
+#include "bmp/bmp_vector_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -202,8 +202,7 @@ struct RunVectors {
 // registers then hold the loop's constants.
 template <unsigned kBits, bool kLiterals>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
-                                               std::size_t bytes, Pixel565* row, std::size_t width,
-                                               std::size_t* x) {
+                                               std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
   constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
   constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
   const RunVectors<kBits> vectorOf(tables);
@@ -241,8 +240,8 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
   return at;
 }
 
-using ShortRunsLoop = std::size_t (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*,
-                                      std::size_t, std::size_t*);
+using ShortRunsLoop = std::size_t (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
+                                      std::size_t*);
 using LiteralLoop = void (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
                              std::size_t);
 
@@ -255,8 +254,8 @@ using LiteralLoop = void (*)(const RunLengthTables&, const std::uint8_t*, std::s
 // level runs this loop.
 template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, ShortRunsLoop kShortRunsAndLiterals,
           LiteralLoop kLiteral>
-ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream,
-                                          std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
+ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
+                                          Pixel565* row, std::size_t width, std::size_t* x) {
   constexpr std::size_t kFirstLiteral = 3;  // escapes 0 to 2 end a line, the bitmap, or move
   const std::uint32_t* pairs = tables.runs.pairs;
   ShortRunsLoop shortRuns = kShortRuns;

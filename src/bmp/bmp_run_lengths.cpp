@@ -78,9 +78,8 @@ RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
 template <unsigned kBits>
 class RunLengthDecoder {
  public:
-  RunLengthDecoder(const Palette565& palette, const RunLengthTables& tables, const ByteReader& stream,
-                   PixelSpan rows, std::size_t rowCount, std::uint32_t width, std::uint32_t evenWidth,
-                   RunLengthLoops loops)
+  RunLengthDecoder(const Palette565& palette, const RunLengthTables& tables, const ByteReader& stream, PixelSpan rows,
+                   std::size_t rowCount, std::uint32_t width, std::uint32_t evenWidth, RunLengthLoops loops)
       : palette_(palette),
         tables_(tables),
         stream_(stream),

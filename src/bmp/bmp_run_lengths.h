@@ -5,11 +5,11 @@
 
 #include <cstddef>
 
+#include "base/byte_reader.h"
+#include "base/pixel565.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
 #include "bmp/bmp_row_code.h"
-#include "base/byte_reader.h"
-#include "base/pixel565.h"
 
 namespace zipgfx {
 

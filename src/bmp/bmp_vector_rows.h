@@ -11,10 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/pixel565.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_palette.h"
 #include "bmp/bmp_row_code.h"
-#include "base/pixel565.h"
 
 namespace zipgfx {
 
@@ -73,10 +73,10 @@ struct RunLengthTables {
 // 8 also when its vector would), before a literal that the stream cuts, and at the
 // stream's end; returns the bytes of stream it consumed. tables.bits tells RLE8 from
 // RLE4.
-std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
-                           Pixel565* row, std::size_t width, std::size_t* x);
-std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
-                           Pixel565* row, std::size_t width, std::size_t* x);
+std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes, Pixel565* row,
+                           std::size_t width, std::size_t* x);
+std::size_t ExpandRunsAvx2(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes, Pixel565* row,
+                           std::size_t width, std::size_t* x);
 std::size_t ExpandRunsAvx512(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
                              Pixel565* row, std::size_t width, std::size_t* x);
 

@@ -5,7 +5,9 @@
 namespace zipgfx {
 namespace {
 
-bool CoversArea(ConstPixelSpan ramp, int rw) { return ramp.data != nullptr && ramp.size >= static_cast<std::size_t>(rw); }
+bool CoversArea(ConstPixelSpan ramp, int rw) {
+  return ramp.data != nullptr && ramp.size >= static_cast<std::size_t>(rw);
+}
 
 }  // namespace
 
@@ -33,8 +35,7 @@ void MirrorRamp(ConstPixelSpan ramp, PixelSpan mirror) {
   for (std::size_t j = 0; j < count; ++j) mirror.data[count - 1 - j] = ramp.data[j];
 }
 
-bool BuildDiagonalRows(int type, const DiagonalRamps& ramps, int rw, int rh, PixelSpan destination,
-                       std::size_t pitch) {
+bool BuildDiagonalRows(int type, const DiagonalRamps& ramps, int rw, int rh, PixelSpan destination, std::size_t pitch) {
   // Types 5 and 8 show the window S[k .. k + rw - 1] (type 8 read backwards, from the
   // mirrors); types 7 and 6 the window S[rw - k .. 2rw - k - 1] (type 6 backwards).
   // Either way a row is the tail of one ramp followed by the head of the other.

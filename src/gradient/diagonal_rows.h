@@ -35,7 +35,6 @@ void MirrorRamp(ConstPixelSpan ramp, PixelSpan mirror);
 // destination.data + i * pitch. Returns false, writing nothing, for another type,
 // a ramp shorter than rw, a pitch below rw or a destination too small for the
 // area. An empty area (rw or rh not positive) writes nothing and succeeds.
-bool BuildDiagonalRows(int type, const DiagonalRamps& ramps, int rw, int rh, PixelSpan destination,
-                       std::size_t pitch);
+bool BuildDiagonalRows(int type, const DiagonalRamps& ramps, int rw, int rh, PixelSpan destination, std::size_t pitch);
 
 }  // namespace zipgfx

@@ -40,8 +40,7 @@ constexpr int MidpointChannel(int v1, int v2) { return v1 - (v1 - v2) / 2; }
 constexpr COLORREF MidpointColor(COLORREF c1, COLORREF c2) {
   const ColorChannels a = SplitColor(c1);
   const ColorChannels b = SplitColor(c2);
-  return JoinColor({MidpointChannel(a.red, b.red), MidpointChannel(a.green, b.green),
-                    MidpointChannel(a.blue, b.blue)});
+  return JoinColor({MidpointChannel(a.red, b.red), MidpointChannel(a.green, b.green), MidpointChannel(a.blue, b.blue)});
 }
 
 // The platform's gradient fill takes 16-bit channels: the 8-bit value goes into the

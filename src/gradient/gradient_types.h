@@ -12,7 +12,7 @@ enum GradientType : int {
   kGradientFromTopRight = 6,
   kGradientFromBottomLeft = 7,
   kGradientFromBottomRight = 8,
-  kGradientFourQuarters = 9,        // c1 in the centre, c2 towards all four corners
+  kGradientFourQuarters = 9,  // c1 in the centre, c2 towards all four corners
 };
 
 constexpr int kFirstGradientType = kGradientVertical;

@@ -132,8 +132,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD disp
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  auto* handle = new (std::nothrow)
-      PosixHandle{HandleKind::kFile, descriptor, static_cast<std::uint64_t>(info.st_size)};
+  auto* handle =
+      new (std::nothrow) PosixHandle{HandleKind::kFile, descriptor, static_cast<std::uint64_t>(info.st_size)};
   if (handle == nullptr) {
     close(descriptor);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -177,8 +177,8 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
 
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) {
   PosixHandle* handle = AsHandle(mapping);
-  if (handle == nullptr || handle->kind != HandleKind::kMapping || access != FILE_MAP_READ ||
-      offsetHigh != 0 || offsetLow != 0) {
+  if (handle == nullptr || handle->kind != HandleKind::kMapping || access != FILE_MAP_READ || offsetHigh != 0 ||
+      offsetLow != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

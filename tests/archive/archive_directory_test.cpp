@@ -26,8 +26,8 @@ TEST(OpenZipFile, RefusesWhatIsNotAReadableArchive) {
     Bytes bytes;
   };
   Bytes noEndRecord = MakeNoise(4096);
-  Bytes multiDisk = ZipBuilder().Add("a", BytesOf("x")).Build(), directoryOnDisk1 = multiDisk,
-        countsDiffer = multiDisk, directoryPastEnd = multiDisk, sizePastEnd = multiDisk;
+  Bytes multiDisk = ZipBuilder().Add("a", BytesOf("x")).Build(), directoryOnDisk1 = multiDisk, countsDiffer = multiDisk,
+        directoryPastEnd = multiDisk, sizePastEnd = multiDisk;
   const std::size_t end = multiDisk.size() - 22;
   Patch16(&multiDisk, end + 4, 1);
   Patch16(&directoryOnDisk1, end + 6, 1);
@@ -135,32 +135,33 @@ TEST(UnzipFile, NamesWithoutFlagBit11AreFoundUnderTheirOemAndTheirUtf8Reading) {
   TempFile file(ZipBuilder()
                     .Add(utf8)
                     .Add("oem/" + stored, BytesOf("oem"))
-                    .Add("cp437/\x82t\x82.txt", BytesOf("cp437"))  // "été.txt" in code page 437
-                    .Add("emoji/\xF0\x9F\x98\x80.txt", BytesOf("emoji"))  // U+1F600, beyond 16 bits
-                    .Add("overlong/\xC0\xA9.txt", BytesOf("overlong"))  // ")" in two bytes
+                    .Add("cp437/\x82t\x82.txt", BytesOf("cp437"))             // "été.txt" in code page 437
+                    .Add("emoji/\xF0\x9F\x98\x80.txt", BytesOf("emoji"))      // U+1F600, beyond 16 bits
+                    .Add("overlong/\xC0\xA9.txt", BytesOf("overlong"))        // ")" in two bytes
                     .Add("surrogate/\xED\xA0\x80.txt", BytesOf("surrogate"))  // U+D800
-                    .Add("cut/\xE2\x82.txt", BytesOf("cut"))  // two bytes of three
+                    .Add("cut/\xE2\x82.txt", BytesOf("cut"))                  // two bytes of three
                     .Add("plain/ascii.txt", BytesOf("ascii"))
                     .Build());
   Archive archive(file);
   ASSERT_TRUE(archive.IsOpen());
-  ExpectRequests(archive, "readings", {
-      {"\xC3\x89T\xC3\x89.TXT", "utf8"},  // "ÉTÉ.TXT"
-      // Code page 437: 0xC3 is U+251C and 0xA9 is U+2310.
-      {"oem/\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.txt", "oem"},
-      {"oem/" + stored, "oem"},
-      {"OEM/\xC3\x89T\xC3\x89.TXT", "oem"},
-      {"cp437/" + stored, "cp437"},  // 0x82 is é in code page 437
-      {"emoji/\xF0\x9F\x98\x80.txt", "emoji"},
-      {"EMOJI/\xF0\x9F\x98\x80.TXT", "emoji"},
-      {"emoji/\xE2\x89\xA1\xC6\x92\xC3\xBF\xC3\x87.txt", "emoji"},  // its OEM reading
-      {"overlong/\xE2\x94\x94\xE2\x8C\x90.txt", "overlong"},  // OEM only
-      {"overlong/\xEF\xBF\xBD\xEF\xBF\xBD.txt", nullptr},
-      {"overlong/).txt", nullptr},
-      {"surrogate/\xEF\xBF\xBD.txt", nullptr},
-      {"cut/\xEF\xBF\xBD.txt", nullptr},
-      {"plain/ASCII.TXT", "ascii"},
-  });
+  ExpectRequests(archive, "readings",
+                 {
+                     {"\xC3\x89T\xC3\x89.TXT", "utf8"},  // "ÉTÉ.TXT"
+                     // Code page 437: 0xC3 is U+251C and 0xA9 is U+2310.
+                     {"oem/\xE2\x94\x9C\xE2\x8C\x90t\xE2\x94\x9C\xE2\x8C\x90.txt", "oem"},
+                     {"oem/" + stored, "oem"},
+                     {"OEM/\xC3\x89T\xC3\x89.TXT", "oem"},
+                     {"cp437/" + stored, "cp437"},  // 0x82 is é in code page 437
+                     {"emoji/\xF0\x9F\x98\x80.txt", "emoji"},
+                     {"EMOJI/\xF0\x9F\x98\x80.TXT", "emoji"},
+                     {"emoji/\xE2\x89\xA1\xC6\x92\xC3\xBF\xC3\x87.txt", "emoji"},  // its OEM reading
+                     {"overlong/\xE2\x94\x94\xE2\x8C\x90.txt", "overlong"},        // OEM only
+                     {"overlong/\xEF\xBF\xBD\xEF\xBF\xBD.txt", nullptr},
+                     {"overlong/).txt", nullptr},
+                     {"surrogate/\xEF\xBF\xBD.txt", nullptr},
+                     {"cut/\xEF\xBF\xBD.txt", nullptr},
+                     {"plain/ASCII.TXT", "ascii"},
+                 });
 }
 
 // What the system's decoder makes of a name, as the library decodes it.
@@ -213,7 +214,7 @@ TEST(UnzipFile, IllFormedUtf8GivesNoSecondReading) {
 // A second reading never takes a name away from the entry that has it, in whichever
 // order they come; between second readings, and between names, the last one counts.
 TEST(UnzipFile, ASecondReadingNeverDisplacesAnotherEntrysName) {
-  const std::string utf8Bytes = "\xC3\xA9.txt";                 // "é.txt"
+  const std::string utf8Bytes = "\xC3\xA9.txt";                   // "é.txt"
   const std::string oemReading = "\xE2\x94\x9C\xE2\x8C\x90.txt";  // what 437 makes of those bytes
   ZipEntrySpec flagged = Entry(utf8Bytes, BytesOf("flagged"));
   flagged.flags = 0x0800;
@@ -226,16 +227,21 @@ TEST(UnzipFile, ASecondReadingNeverDisplacesAnotherEntrysName) {
     std::vector<ZipEntrySpec> entries;
     std::vector<Request> requests;
   } const kCases[] = {
-      {"a flagged name, then the same bytes unflagged", {flagged, unflagged},
+      {"a flagged name, then the same bytes unflagged",
+       {flagged, unflagged},
        {{utf8Bytes, "flagged"}, {oemReading, "unflagged"}}},
-      {"the unflagged bytes, then the flagged name", {unflagged, flagged},
+      {"the unflagged bytes, then the flagged name",
+       {unflagged, flagged},
        {{utf8Bytes, "flagged"}, {oemReading, "unflagged"}}},
-      {"two unflagged names whose UTF-8 readings fold alike", {unflagged, unflaggedCapital},
+      {"two unflagged names whose UTF-8 readings fold alike",
+       {unflagged, unflaggedCapital},
        {{utf8Bytes, "unflagged capital"}, {oemReading, "unflagged"}}},
       // The OEM reading is the unflagged entry's name, and meets a name: the later wins.
-      {"a flagged name equal to the OEM reading, then the unflagged bytes", {flaggedBox, unflagged},
+      {"a flagged name equal to the OEM reading, then the unflagged bytes",
+       {flaggedBox, unflagged},
        {{oemReading, "unflagged"}, {utf8Bytes, "unflagged"}}},
-      {"the unflagged bytes, then a flagged name equal to their OEM reading", {unflagged, flaggedBox},
+      {"the unflagged bytes, then a flagged name equal to their OEM reading",
+       {unflagged, flaggedBox},
        {{oemReading, "flagged box"}, {utf8Bytes, "unflagged"}}},
   };
   for (const Case& c : kCases) {
@@ -394,8 +400,7 @@ TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
   } const kCases[] = {
       {"3 entries, end record counts saturated", 3, Zip64EndSpec{true, false, false, false}, 0, false, ""},
       {"3 entries, nothing saturated", 3, Zip64EndSpec{false, false, false, false}, 0, false, ""},
-      {"3 entries, directory offset saturated (as zip -fz)", 3, Zip64EndSpec{false, false, true, false}, 0, false,
-       ""},
+      {"3 entries, directory offset saturated (as zip -fz)", 3, Zip64EndSpec{false, false, true, false}, 0, false, ""},
       {"3 entries, every field saturated", 3, Zip64EndSpec{true, true, true, true}, 0, false, ""},
       {"3 entries and a comment", 3, Zip64EndSpec{}, 0, false, "an archive comment"},
       {"no entries", 0, Zip64EndSpec{}, 0, false, ""},
@@ -406,8 +411,8 @@ TEST(OpenZipFile, TakesTheDirectoryFromTheZip64EndRecord) {
       {"3 entries after 1,466 bytes, offsets not counting them", 3, Zip64EndSpec{}, 1466, false, ""},
       {"3 entries after 1,466 bytes, offsets counting them", 3, Zip64EndSpec{}, 1466, true, ""},
       {"70,000 entries after 40,000 bytes, offsets not counting them", 70000, Zip64EndSpec{}, 40000, false, "", 13},
-      {"70,000 entries after 40,000 bytes, offsets counting them", 70000, Zip64EndSpec{true, true, true, false},
-       40000, true, "", 13},
+      {"70,000 entries after 40,000 bytes, offsets counting them", 70000, Zip64EndSpec{true, true, true, false}, 40000,
+       true, "", 13},
   };
   for (const Case& c : kCases) {
     ZipBuilder builder;

@@ -449,7 +449,8 @@ TEST(BadArchives, TheHonestArchiveExtracts) {
   for (Start start :
        {Start::kPlain, Start::kPrefixed, Start::kZip64End, Start::kZip64Fields, Start::kPrefixedZip64End}) {
     for (std::uint16_t method : {0, 8}) {
-      const std::string what = "start " + std::to_string(static_cast<int>(start)) + ", method " + std::to_string(method);
+      const std::string what =
+          "start " + std::to_string(static_cast<int>(start)) + ", method " + std::to_string(method);
       TempFile file(MakeArchive(method, start).bytes);
       ArchiveHandle handle(file.WidePath());
       ASSERT_TRUE(handle.IsOpen()) << what;

@@ -31,7 +31,8 @@ TEST(EntryCrc, MatchesZlibForEveryLengthAndAlignment) {
   for (std::uint32_t start : starts) {
     for (std::size_t offset = 0; offset < 16; ++offset) {
       for (std::size_t length = 0; length <= 300; ++length) {
-        ASSERT_EQ(zipgfx::UpdateCrc32(start, data.data() + offset, length), ZlibCrc(start, data.data() + offset, length))
+        ASSERT_EQ(zipgfx::UpdateCrc32(start, data.data() + offset, length),
+                  ZlibCrc(start, data.data() + offset, length))
             << "start " << start << ", offset " << offset << ", length " << length;
       }
     }
@@ -55,7 +56,8 @@ TEST(EntryCrc, FoldingAloneMatchesZlibOnWholeBlocks) {
     for (std::size_t offset : {0u, 1u, 8u, 15u}) {
       // The folding takes and gives the register value, which zlib keeps inverted.
       const std::uint32_t folded = ~zipgfx::FoldCrc32(~0x0BADF00Du, data.data() + offset, length);
-      EXPECT_EQ(folded, ZlibCrc(0x0BADF00D, data.data() + offset, length)) << "length " << length << ", offset " << offset;
+      EXPECT_EQ(folded, ZlibCrc(0x0BADF00D, data.data() + offset, length))
+          << "length " << length << ", offset " << offset;
     }
   }
 }

@@ -91,7 +91,10 @@ TEST(ExtractNextFile, VisitsAnEntryWithASecondReadingOnceUnderItsName) {
   for (bool secondReadingLast : {false, true}) {
     ZipBuilder builder;
     if (!secondReadingLast) builder.Add("a.txt", BytesOf("a"));
-    builder.Add("gr\xC3\xBC\xC3\x9F" "e.txt", BytesOf("utf-8 bytes"));  // "grüße.txt", no flag
+    builder.Add(
+        "gr\xC3\xBC\xC3\x9F"
+        "e.txt",
+        BytesOf("utf-8 bytes"));  // "grüße.txt", no flag
     if (secondReadingLast) builder.Add("a.txt", BytesOf("a"));
     OpenArchive open(builder.Build());
     ASSERT_TRUE(open.opened);
@@ -110,7 +113,9 @@ TEST(ExtractNextFile, VisitsAnEntryWithASecondReadingOnceUnderItsName) {
       ASSERT_LE(visited.size(), 2u);
     }
     // Code page 437: 0xC3 is U+251C, 0xBC U+255D, 0x9F U+0192.
-    const zipgfx::WideString oem = ToWide("gr\xE2\x94\x9C\xE2\x95\x9D\xE2\x94\x9C\xC6\x92" "e.txt");
+    const zipgfx::WideString oem = ToWide(
+        "gr\xE2\x94\x9C\xE2\x95\x9D\xE2\x94\x9C\xC6\x92"
+        "e.txt");
     EXPECT_EQ(visited, (std::multiset<zipgfx::WideString>{ToWide("a.txt"), oem}));
   }
 }
@@ -318,15 +323,15 @@ TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
     std::uint32_t compressedLeft, availIn;
   } const kSteps[] = {
       {1, 2 * kChunk + 5000 - kChunk, kChunk - 1},  // first chunk fetched
-      {kChunk - 1, kChunk + 5000, 0},                // used up, no new fetch
-      {1, 5000, kChunk - 1},                         // second chunk
-      {kChunk, 0, 4999},                             // third chunk: the remainder
-      {kChunk, 0, 0},                                // only what is left is delivered
+      {kChunk - 1, kChunk + 5000, 0},               // used up, no new fetch
+      {1, 5000, kChunk - 1},                        // second chunk
+      {kChunk, 0, 4999},                            // third chunk: the remainder
+      {kChunk, 0, 0},                               // only what is left is delivered
   };
   std::size_t delivered = 0;
   for (const Step& step : kSteps) {
-    const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered,
-                                                             static_cast<std::uint32_t>(step.length));
+    const std::int32_t count =
+        open.archive.ReadCurrentEntry(&state, out.data() + delivered, static_cast<std::uint32_t>(step.length));
     ASSERT_GE(count, 0);
     delivered += static_cast<std::size_t>(count);
     EXPECT_EQ(state.openEntry->compressedLeft, step.compressedLeft) << "after " << delivered << " bytes";
@@ -349,9 +354,9 @@ TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
       {0, 1000},
       {5000, 1000},
       {5000, 7000},
-      {kChunk + 1000, 7000},        // the second read takes the second chunk
-      {2 * kChunk, kChunk},         // ends on a chunk boundary
-      {2 * kChunk + 1, 3 * kChunk}, // all of it asked for at once
+      {kChunk + 1000, 7000},         // the second read takes the second chunk
+      {2 * kChunk, kChunk},          // ends on a chunk boundary
+      {2 * kChunk + 1, 3 * kChunk},  // all of it asked for at once
 
   };
   for (const Case& c : kCases) {
@@ -506,9 +511,9 @@ TEST(ExtractFile, LeavesTheEntryOpenOnlyAfterAShortRead) {
     DWORD size;
     bool leftOpen;
   } const kCases[] = {
-      {"short", false, 5000, true},       {"good", true, 5000, false},     {"short", false, 5000, true},
-      {"bad-crc", false, 5000, false},    {"short", false, 5000, true},    {"encrypted", false, 0, false},
-      {"short", false, 5000, true},       {"missing", false, 0, true},     {"good", true, 5000, false},
+      {"short", false, 5000, true},    {"good", true, 5000, false},  {"short", false, 5000, true},
+      {"bad-crc", false, 5000, false}, {"short", false, 5000, true}, {"encrypted", false, 0, false},
+      {"short", false, 5000, true},    {"missing", false, 0, true},  {"good", true, 5000, false},
   };
   for (const Case& c : kCases) {
     DWORD size = 1;

@@ -68,12 +68,9 @@ TEST(UnzipFile, EmptyEntriesAndFoldersGiveANonNullBufferOfSizeZero) {
   ZipEntrySpec deflatedNoData = Entry("deflated-no-data.txt", {}, 8);
   deflatedNoData.payload = Bytes{};  // some writers store no stream at all for an empty file
   const ZipEntrySpec kEntries[] = {
-      Entry("empty.txt", {}),
-      Entry("folder/", {}),
-      Entry("deep/folder/", {}),
-      Entry("deflated-empty.txt", {}, 8),  // a final empty block: 2 bytes of data
-      folderWithDescriptor,
-      deflatedNoData,
+      Entry("empty.txt", {}),    Entry("folder/", {}),
+      Entry("deep/folder/", {}), Entry("deflated-empty.txt", {}, 8),  // a final empty block: 2 bytes of data
+      folderWithDescriptor,      deflatedNoData,
   };
   ZipBuilder builder;
   for (const ZipEntrySpec& entry : kEntries) builder.Add(entry);
@@ -117,9 +114,9 @@ TEST(UnzipFile, ExtractsEntriesOfOneTwoAndThreeInputChunks) {
 struct DescriptorCase {
   const char* what;
   std::uint16_t method;
-  bool centralBit3;      // flag bit 3 also in the central header
-  bool clearLocalBit3;   // flag bit 3 cleared in the local header, zeros left in place
-  bool garbageLocal;     // the local CRC-32 and sizes hold neither zeros nor the true values
+  bool centralBit3;     // flag bit 3 also in the central header
+  bool clearLocalBit3;  // flag bit 3 cleared in the local header, zeros left in place
+  bool garbageLocal;    // the local CRC-32 and sizes hold neither zeros nor the true values
   bool extracts;
 };
 
@@ -162,10 +159,10 @@ TEST(UnzipFile, DataDescriptorsCountOnlyWithFlagBit3InTheLocalHeader) {
 // One field of the victim entry's local or central header changed.
 struct HeaderPatch {
   const char* what;
-  bool central;        // patch the central header, else the local one
-  std::size_t field;   // offset inside that header
+  bool central;       // patch the central header, else the local one
+  std::size_t field;  // offset inside that header
   std::uint32_t value;
-  int width;           // 2 or 4 bytes
+  int width;  // 2 or 4 bytes
 };
 
 Bytes PatchedArchive(const Bytes& data, std::uint16_t method, const HeaderPatch& patch) {
@@ -429,8 +426,8 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
       EXPECT_FALSE(archive.Extract(failing).extracted) << failing;
       const Extraction result = archive.Extract(good);
       const Bytes& expected = std::string(good) == kGoodName ? GoodData() : data;
-      EXPECT_TRUE(result.bytes == expected) << good << " after " << failing << ": "
-                                            << FirstDifference(result.bytes, expected);
+      EXPECT_TRUE(result.bytes == expected)
+          << good << " after " << failing << ": " << FirstDifference(result.bytes, expected);
     }
   }
 }

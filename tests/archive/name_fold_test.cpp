@@ -12,11 +12,11 @@ TEST(NameFold, FoldsCapitalsOfTheScriptsThatNamesUse) {
   struct Case {
     char16_t capital, small;
   } const kCases[] = {
-      {u'A', u'a'}, {u'Z', u'z'}, {u'\u00C0', u'\u00E0'}, {u'\u00DE', u'\u00FE'}, {u'\u0100', u'\u0101'},
-      {u'\u0141', u'\u0142'}, {u'\u0178', u'\u00FF'}, {u'\u017D', u'\u017E'}, {u'\u0386', u'\u03AC'},
-      {u'\u0391', u'\u03B1'}, {u'\u03A3', u'\u03C3'}, {u'\u03C2', u'\u03C3'}, {u'\u0401', u'\u0451'},
-      {u'\u0410', u'\u0430'}, {u'\u042F', u'\u044F'}, {u'\u0490', u'\u0491'}, {u'\u1EA0', u'\u1EA1'},
-      {u'\uFF21', u'\uFF41'},
+      {u'A', u'a'},           {u'Z', u'z'},           {u'\u00C0', u'\u00E0'}, {u'\u00DE', u'\u00FE'},
+      {u'\u0100', u'\u0101'}, {u'\u0141', u'\u0142'}, {u'\u0178', u'\u00FF'}, {u'\u017D', u'\u017E'},
+      {u'\u0386', u'\u03AC'}, {u'\u0391', u'\u03B1'}, {u'\u03A3', u'\u03C3'}, {u'\u03C2', u'\u03C3'},
+      {u'\u0401', u'\u0451'}, {u'\u0410', u'\u0430'}, {u'\u042F', u'\u044F'}, {u'\u0490', u'\u0491'},
+      {u'\u1EA0', u'\u1EA1'}, {u'\uFF21', u'\uFF41'},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(FoldNameCharacter(c.capital), c.small) << std::hex << int(c.capital);

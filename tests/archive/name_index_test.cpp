@@ -53,13 +53,16 @@ TEST(NameIndex, ASecondReadingNeverDisplacesAName) {
       {"two names", {{Kind::kName, 1}, {Kind::kName, 2}}, 2, Kind::kName},
       {"name, second reading, name", {{Kind::kName, 1}, {Kind::kSecondReading, 2}, {Kind::kName, 3}}, 3, Kind::kName},
       {"second reading, name, second reading",
-       {{Kind::kSecondReading, 1}, {Kind::kName, 2}, {Kind::kSecondReading, 3}}, 2, Kind::kName},
+       {{Kind::kSecondReading, 1}, {Kind::kName, 2}, {Kind::kSecondReading, 3}},
+       2,
+       Kind::kName},
   };
   const WideString key = Key(u"grüße.txt");
   for (const Case& c : kCases) {
     NameIndex index;
     index.SetBucketCount(5);
-    for (const Insertion& insertion : c.insertions) index.Insert(key.data(), key.size(), Header(insertion.header), insertion.kind);
+    for (const Insertion& insertion : c.insertions)
+      index.Insert(key.data(), key.size(), Header(insertion.header), insertion.kind);
     EXPECT_EQ(index.Count(), 1u) << c.what;
     EXPECT_EQ(index.Find(key.data(), key.size()), Header(c.found)) << c.what;
     NameIndex::Position position = index.Start();

@@ -170,14 +170,12 @@ TEST(RealArchives, NamesInOtherScriptsAreFoundInAnyLetterCase) {
     const char* name;
     const char* source;  // under source/
   } const kRequests[] = {
-      {"names/ΕΛΛΗΝΙΚΆ.TXT", "readme.txt"},
-      {"NAMES/ελληνικά.txt", "readme.txt"},
-      {"names/РУССКИЙ.TXT", "docs/notes.txt"},
-      {"names/日本語.BIN", "data.bin"},
+      {"names/ΕΛΛΗΝΙΚΆ.TXT", "readme.txt"},     {"NAMES/ελληνικά.txt", "readme.txt"},
+      {"names/РУССКИЙ.TXT", "docs/notes.txt"},  {"names/日本語.BIN", "data.bin"},
       {"names/\u01C4UNGLA.TXT", "gruesse.txt"},  // DŽ in one unit
       {"names/\u01C6ungla.txt", "gruesse.txt"},  // dž in one unit
-      {"names/groß.txt", "empty.txt"},       // stored with U+1E9E
-      {"names/ƀAR.TXT", "docs/notes.txt"},   // stored with U+0243
+      {"names/groß.txt", "empty.txt"},           // stored with U+1E9E
+      {"names/ƀAR.TXT", "docs/notes.txt"},       // stored with U+0243
       {"names/SMILE-😀.TXT", "readme.txt"},
   };
   for (const char* fixture : {"infozip-names.zip", "7z-names.zip", "python-names.zip"}) {
@@ -208,23 +206,34 @@ TEST(RealArchives, FixturesCoverTheCasesTheyAreMadeFor) {
     bool holds;
   } const kClaims[] = {
       {"Info-ZIP stored entry", any("infozip-stored", [](auto& e) { return e.method == 0 && e.expected != "folder"; })},
-      {"Info-ZIP -1 (fast) deflate", any("infozip-deflate-1", [](auto& e) { return e.method == 8 && (e.flags & 6) == 4; })},
-      {"Info-ZIP -9 (maximum) deflate", any("infozip-deflate-9", [](auto& e) { return e.method == 8 && (e.flags & 6) == 2; })},
-      {"Info-ZIP deflated entry with data descriptor", any("infozip-stdout.", [](auto& e) { return e.method == 8 && (e.flags & 8); })},
-      {"Info-ZIP stored entry with data descriptor", any("infozip-stdout-stored", [](auto& e) { return e.method == 0 && (e.flags & 8) && e.expected != "folder"; })},
+      {"Info-ZIP -1 (fast) deflate",
+       any("infozip-deflate-1", [](auto& e) { return e.method == 8 && (e.flags & 6) == 4; })},
+      {"Info-ZIP -9 (maximum) deflate",
+       any("infozip-deflate-9", [](auto& e) { return e.method == 8 && (e.flags & 6) == 2; })},
+      {"Info-ZIP deflated entry with data descriptor",
+       any("infozip-stdout.", [](auto& e) { return e.method == 8 && (e.flags & 8); })},
+      {"Info-ZIP stored entry with data descriptor",
+       any("infozip-stdout-stored", [](auto& e) { return e.method == 0 && (e.flags & 8) && e.expected != "folder"; })},
       {"Info-ZIP entry read from stdin", any("infozip-stdin", [](auto& e) { return e.name == "-" && (e.flags & 8); })},
       {"Info-ZIP encrypted entry", any("infozip-zipcrypto", [](auto& e) { return (e.flags & 1) && e.method == 8; })},
       {"Info-ZIP bzip2 entry", any("infozip-bzip2", [](auto& e) { return e.method == 12; })},
-      {"Info-ZIP UTF-8 flagged name", any("infozip-utf8", [](auto& e) { return (e.flags & 0x800) && e.name == "Grüße.txt"; })},
-      {"Info-ZIP UTF-8 names without the flag", any("infozip-names", [](auto& e) { return !(e.flags & 0x800) && e.second == "names/Ελληνικά.txt"; })},
-      {"7-Zip UTF-8 flagged names", any("7z-names", [](auto& e) { return (e.flags & 0x800) && e.name == "names/Русский.txt"; })},
-      {"Python UTF-8 flagged names", any("python-names", [](auto& e) { return (e.flags & 0x800) && e.name == "names/ǅungla.txt"; })},
+      {"Info-ZIP UTF-8 flagged name",
+       any("infozip-utf8", [](auto& e) { return (e.flags & 0x800) && e.name == "Grüße.txt"; })},
+      {"Info-ZIP UTF-8 names without the flag",
+       any("infozip-names", [](auto& e) { return !(e.flags & 0x800) && e.second == "names/Ελληνικά.txt"; })},
+      {"7-Zip UTF-8 flagged names",
+       any("7z-names", [](auto& e) { return (e.flags & 0x800) && e.name == "names/Русский.txt"; })},
+      {"Python UTF-8 flagged names",
+       any("python-names", [](auto& e) { return (e.flags & 0x800) && e.name == "names/ǅungla.txt"; })},
       {"Info-ZIP -fz deflated entry", any("infozip-zip64.", [](auto& e) { return e.method == 8 && !(e.flags & 8); })},
-      {"Info-ZIP -fz stored entry", any("infozip-zip64-stored", [](auto& e) { return e.method == 0 && e.expected == "source/data.bin"; })},
+      {"Info-ZIP -fz stored entry",
+       any("infozip-zip64-stored", [](auto& e) { return e.method == 0 && e.expected == "source/data.bin"; })},
       {"Python force_zip64 with data descriptors", any("python-zip64-unseekable", [](auto& e) { return e.flags & 8; })},
       {"Python UTF-8 flagged name", any("python-", [](auto& e) { return (e.flags & 0x800) && e.name == "Grüße.txt"; })},
-      {"Python unseekable stored entry", any("python-unseekable", [](auto& e) { return e.method == 0 && (e.flags & 8); })},
-      {"Python deflated empty entry", any("python-deflated", [](auto& e) { return e.method == 8 && e.expected == "source/empty.txt"; })},
+      {"Python unseekable stored entry",
+       any("python-unseekable", [](auto& e) { return e.method == 0 && (e.flags & 8); })},
+      {"Python deflated empty entry",
+       any("python-deflated", [](auto& e) { return e.method == 8 && e.expected == "source/empty.txt"; })},
       {"7-Zip bzip2 (12)", any("7z-bzip2", [](auto& e) { return e.method == 12; })},
       {"7-Zip LZMA (14)", any("7z-lzma", [](auto& e) { return e.method == 14; })},
       {"7-Zip deflate64 (9)", any("7z-deflate64", [](auto& e) { return e.method == 9; })},
@@ -266,7 +275,8 @@ TEST(RealArchives, FixturesCoverTheCasesTheyAreMadeFor) {
   auto firstLocalHeader = [](const char* fixture, std::size_t at) {
     const Bytes bytes = ReadFileBytes(FixturePath(std::string("archive/") + fixture));
     EXPECT_EQ(Get32(bytes, at), 0x04034b50u) << fixture;
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 30 + Get16(bytes, at + 26) + Get16(bytes, at + 28)));
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(at + 30 + Get16(bytes, at + 26) + Get16(bytes, at + 28)));
   };
   const Bytes forced = firstLocalHeader("infozip-zip64.zip", 0);
   EXPECT_EQ(Get16(forced, 6) & 8, 0) << "no data descriptor";

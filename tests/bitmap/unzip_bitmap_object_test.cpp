@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
-#include "bmp/bmp_builder.h"
 #include "bitmap/unzip_bmp.h"
+#include "bmp/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

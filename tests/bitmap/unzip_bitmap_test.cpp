@@ -148,7 +148,8 @@ Words PackedSource() {
 
 Words Widen555(const Words& stored) {
   Words widened;
-  for (std::uint16_t w : stored) widened.push_back(static_cast<std::uint16_t>((w >> 10 & 31) << 11 | (w >> 5 & 31) << 6 | (w & 31)));
+  for (std::uint16_t w : stored)
+    widened.push_back(static_cast<std::uint16_t>((w >> 10 & 31) << 11 | (w >> 5 & 31) << 6 | (w & 31)));
   return widened;
 }
 
@@ -270,8 +271,7 @@ TEST_F(ByteBuiltBitmaps, Width3GivesAFourWideBitmapWithThePaddingPixel) {
 }
 
 TEST_F(ByteBuiltBitmaps, White555LosesOnlyGreensLowBit) {
-  ExpectBitmap(archive_->Get(), "white555.bmp", kConvertedPath, 2, 1, {0xFFDF, 0xFFDF}, {0xFFDF, 0xFFDF},
-               "converted");
+  ExpectBitmap(archive_->Get(), "white555.bmp", kConvertedPath, 2, 1, {0xFFDF, 0xFFDF}, {0xFFDF, 0xFFDF}, "converted");
 }
 
 TEST_F(ByteBuiltBitmaps, The24BitExampleIsRed6Green8Blue2OnBothPaths) {
@@ -282,8 +282,7 @@ TEST_F(ByteBuiltBitmaps, The24BitExampleIsRed6Green8Blue2OnBothPaths) {
 }
 
 TEST_F(ByteBuiltBitmaps, FourFourFourMasksAreWidenedConvertedAndHandedOverRaw) {
-  ExpectBitmap(archive_->Get(), "masks444.bmp", kConvertedPath, 2, 1, {0xF79E, 0x8000}, {0xF79E, 0x8000},
-               "converted");
+  ExpectBitmap(archive_->Get(), "masks444.bmp", kConvertedPath, 2, 1, {0xF79E, 0x8000}, {0xF79E, 0x8000}, "converted");
   // The raw path hands 16-bit rows of any masks over as they are stored.
   ExpectBitmap(archive_->Get(), "masks444.bmp", kRawPath, 2, 1, {0x0FFF, 0x0800}, {0x0FFF, 0x0800}, "raw");
 }

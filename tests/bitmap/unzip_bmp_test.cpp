@@ -2,8 +2,8 @@
 // hands over, on open, failed and closed archives.
 #include <gtest/gtest.h>
 
-#include "bmp/bmp_builder.h"
 #include "bitmap/unzip_bmp.h"
+#include "bmp/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -62,8 +62,7 @@ TEST_F(KeptBmp, BitsPointAtTheFirstRowOfDataThatCanBeHandedOver) {
   struct Case {
     const char* name;
     std::ptrdiff_t offset;  // -1: null
-  } const kCases[] = {{"im565.bmp", 138}, {"pil24.bmp", 54}, {"masked.bmp", 66}, {"eight.bmp", -1},
-                      {"at-end.bmp", -1}};
+  } const kCases[] = {{"im565.bmp", 138}, {"pil24.bmp", 54}, {"masked.bmp", 66}, {"eight.bmp", -1}, {"at-end.bmp", -1}};
   for (const Case& c : kCases) {
     LONG width = 0, height = 0;
     ASSERT_TRUE(archive_.LoadBmp(ToWide(c.name).c_str(), &width, &height));

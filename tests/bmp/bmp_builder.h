@@ -28,7 +28,7 @@ struct Bgr {
 };
 
 struct BmpSpec {
-  std::int32_t width = 1;   // 16 bits of it after an OS/2 1.x header
+  std::int32_t width = 1;  // 16 bits of it after an OS/2 1.x header
   std::int32_t height = 1;
   std::uint16_t bitCount = 16;
   std::uint32_t compression = 0;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bmp/bmp_builder.h"
-#include "bmp/layout_bmps.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
@@ -16,6 +15,7 @@
 #include "bmp/bmp_rows.h"
 #include "bmp/bmp_run_lengths.h"
 #include "bmp/converted_bmp.h"
+#include "bmp/layout_bmps.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -47,9 +47,7 @@ std::vector<Bgr> SourcePixels() {
   return pixels;
 }
 
-Pixel565 Pack(const Bgr& p) {
-  return static_cast<Pixel565>((p.red & 0xF8) << 8 | (p.green & 0xFC) << 3 | p.blue >> 3);
-}
+Pixel565 Pack(const Bgr& p) { return static_cast<Pixel565>((p.red & 0xF8) << 8 | (p.green & 0xFC) << 3 | p.blue >> 3); }
 
 // What a 24-bit file of the source becomes: its stored rows are bottom-up, and the
 // first stored row is the top of the result; the sixth column repeats the fifth.
@@ -262,8 +260,8 @@ TEST(BmpConvert, LayoutsWithoutAConversionAreRefusedOnBothPaths) {
     const char* name;
     std::uint16_t bitCount;
     std::uint32_t compression;
-  } const kCases[] = {{"24-bit bit fields", 24, 3}, {"64-bit", 64, 0},     {"JPEG", 0, 4},
-                      {"PNG", 0, 5},                {"8-bit bit fields", 8, 3}, {"RLE8 of 4 bits", 4, 1}};
+  } const kCases[] = {{"24-bit bit fields", 24, 3}, {"64-bit", 64, 0},       {"JPEG", 0, 4}, {"PNG", 0, 5},
+                      {"8-bit bit fields", 8, 3},   {"RLE8 of 4 bits", 4, 1}};
   for (const Case& c : kCases) {
     BmpSpec spec;
     spec.width = 3;
@@ -321,8 +319,8 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   EXPECT_EQ(zipgfx::DecodeRunLengths(header, zipgfx::MakePalette565(header, ReaderOf(stream)),
                                      zipgfx::PixelRowsOf(header, ReaderOf(stream)), PixelSpan{oneRow.data(), 2}),
             2u);
-  EXPECT_EQ(oneRow, (std::vector<Pixel565>{0xF800, 0xF800, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard,
-                                           kGuard}));
+  EXPECT_EQ(oneRow,
+            (std::vector<Pixel565>{0xF800, 0xF800, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard}));
 }
 
 // A header whose stored rows are shorter than its width's pixels, which the header
@@ -435,8 +433,8 @@ TEST(BmpConvert, EveryLiteralLengthIsPaddedToWholeWordsOfItsBytes) {
         std::vector<Pixel565> pixels(header.resultSize / 2, kGuard);
         zipgfx::DecodeRunLengths(header, palette, zipgfx::PixelRowsOf(header, ReaderOf(file)),
                                  PixelSpan{pixels.data(), pixels.size()}, code);
-        const std::string name = "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " +
-                                 zipgfx::DescribeRowCode(code);
+        const std::string name =
+            "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " + zipgfx::DescribeRowCode(code);
         ExpectPixels(pixels, expected, header.evenWidth, name);
         if (::testing::Test::HasFailure()) return;
       }
@@ -449,9 +447,9 @@ TEST(BmpConvert, EveryLiteralLengthIsPaddedToWholeWordsOfItsBytes) {
 // its buffers (the sanitizers and the guard words watch), whatever is refused is
 // refused before a byte of pixels is read.
 TEST(BmpConvert, DamagedToolFilesNeverReachOutside) {
-  for (const char* file : {"im_rgb24_5x3.bmp", "im_rgb565_5x3.bmp", "im_rgb555_5x3.bmp", "pil_rgb24_5x3.bmp",
-                           "im_rle8_9x5.bmp", "im_pal4_5x3.bmp", "im_os2_pal4_5x3.bmp", "pil_1_11x3.bmp",
-                           "pil_rgba_5x3.bmp", "im_alpha32_5x3.bmp"}) {
+  for (const char* file :
+       {"im_rgb24_5x3.bmp", "im_rgb565_5x3.bmp", "im_rgb555_5x3.bmp", "pil_rgb24_5x3.bmp", "im_rle8_9x5.bmp",
+        "im_pal4_5x3.bmp", "im_os2_pal4_5x3.bmp", "pil_1_11x3.bmp", "pil_rgba_5x3.bmp", "im_alpha32_5x3.bmp"}) {
     const Bytes original = ReadFileBytes(FixturePath(std::string("bitmap/") + file));
     for (std::size_t size = 0; size <= original.size(); ++size) {
       // A copy of exactly that size, so that ASan sees any read past it.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bmp/bmp_builder.h"
-#include "bmp/lying_bmps.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_row_code.h"
 #include "bmp/converted_bmp.h"
+#include "bmp/lying_bmps.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -77,8 +77,7 @@ TEST(BmpHeader, SizeImageBeyondTheBitmapButInsideTheDataIsRefusedFor16Bits) {
   spec.rows = Bytes(8 + 16, 0x42);
   spec.sizeImage = 24;
   BmpHeader header;
-  EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header),
-            BmpCheck::kSizeImageTooLarge);
+  EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header), BmpCheck::kSizeImageTooLarge);
   spec.sizeImage = 8;
   EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header), BmpCheck::kOk);
   // 24-bit rows are larger than the bitmap's, so their biSizeImage may be too.
@@ -205,9 +204,9 @@ TEST(BmpHeader, EveryInfoHeaderSizeIsReadAsItsKind) {
     std::uint32_t infoSize;
     bool longer;
   } const kCases[] = {
-      {0, false},  {1, false},  {11, false},  {13, false},  {15, false},  {40, false},
-      {52, true},  {56, true},  {64, true},   {65, true},   {100, true},  {107, true},
-      {108, true}, {109, true}, {123, true},  {124, true},  {125, true},  {1000, true},
+      {0, false},  {1, false},  {11, false}, {13, false}, {15, false}, {40, false},
+      {52, true},  {56, true},  {64, true},  {65, true},  {100, true}, {107, true},
+      {108, true}, {109, true}, {123, true}, {124, true}, {125, true}, {1000, true},
   };
   for (const Case& c : kCases) {
     BmpSpec spec;

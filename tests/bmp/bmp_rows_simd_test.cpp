@@ -166,8 +166,9 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
       if (kind.compression == 3) spec.masks = kind.masks;
       const std::uint32_t rowSize = (static_cast<std::uint32_t>(width) * spec.bitCount + 31) / 32 * 4;
       const std::uint32_t seed = static_cast<std::uint32_t>(width * 3 + kind.bitCount + kind.compression);
-      spec.rows = kind.compression == 1 || kind.compression == 2 ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
-                                        : MakeNoise(3 * rowSize, seed);
+      spec.rows = kind.compression == 1 || kind.compression == 2
+                      ? MakeRle8Stream(static_cast<std::uint32_t>(width) * 5, seed)
+                      : MakeNoise(3 * rowSize, seed);
       const Bytes file = MakeBmp(spec);
       BmpHeader header;
       ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk) << kind.name;
@@ -195,8 +196,7 @@ TEST(BmpVectorRows, EveryWidthAndAlignmentGivesTheScalarPixels) {
           }
         };
       };
-      const std::vector<Pixel565> expected =
-          ConvertPlaced(converter(RowCode::kScalar), rows, pixels, 0, 0, "scalar");
+      const std::vector<Pixel565> expected = ConvertPlaced(converter(RowCode::kScalar), rows, pixels, 0, 0, "scalar");
       for (RowCode code : codes) {
         for (std::size_t sourceOffset = 0; sourceOffset < 4; ++sourceOffset) {
           for (std::size_t destinationOffset = 0; destinationOffset < 4; ++destinationOffset) {
@@ -305,9 +305,9 @@ TEST(BmpVectorRows, RandomMasksGiveTheScalarPixels) {
     const std::uint32_t blue = next() & (trial % 3 != 0 ? next() : 0x0000FFFFu);
     const auto scales = zipgfx::MakeBitFieldScales(red, green, blue);
     for (RowCode code : VectorCodes()) {
-      ASSERT_EQ(zipgfx::ConvertBitFieldRows(header, scales, ReaderOf(bytes), PixelSpan{pixels.data(), pixels.size()},
-                                            code),
-                65536u);
+      ASSERT_EQ(
+          zipgfx::ConvertBitFieldRows(header, scales, ReaderOf(bytes), PixelSpan{pixels.data(), pixels.size()}, code),
+          65536u);
       for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
         ASSERT_EQ(Hex(pixels[value]), Hex(zipgfx::ConvertBitFieldPixel(scales, static_cast<std::uint16_t>(value))))
             << "masks " << Hex(red) << " " << Hex(green) << " " << Hex(blue) << " " << zipgfx::DescribeRowCode(code)
@@ -514,8 +514,8 @@ TEST(BmpVectorRows, RunFillsWriteExactlyTheirPixels) {
 // count and of up to 70 more pixels: the literal's pixels, nothing stored past the
 // row.
 TEST(BmpVectorRows, LiteralsOfEveryLengthStayInsideTheStreamAndTheRow) {
-  using LiteralRun = void (*)(const zipgfx::RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*,
-                              std::size_t, std::size_t);
+  using LiteralRun =
+      void (*)(const zipgfx::RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t, std::size_t);
   struct Literal {
     const char* name;
     RowCode needs;
@@ -543,8 +543,8 @@ TEST(BmpVectorRows, LiteralsOfEveryLengthStayInsideTheStreamAndTheRow) {
           const std::string name = std::string(literal.name) + " count " + std::to_string(count) + " bytes +" +
                                    std::to_string(moreBytes) + " pixels +" + std::to_string(morePixels);
           for (std::size_t i = 0; i < count; ++i) {
-            ASSERT_EQ(Hex(row.pixels[i]), Hex(LiteralPixel(palette, literal.bits, in.get(), i))) << name << ": pixel "
-                                                                                                 << i;
+            ASSERT_EQ(Hex(row.pixels[i]), Hex(LiteralPixel(palette, literal.bits, in.get(), i)))
+                << name << ": pixel " << i;
           }
           row.ExpectGuards(name);
           if (::testing::Test::HasFailure()) return;

@@ -78,8 +78,9 @@ Words FromPicture(const std::string& name) {
 LayoutBmp ToolFile(const std::string& name, const char* file, const char* source, bool raw = false) {
   const Picture picture = ReadPicture(source);
   const Words pixels = FromPicture(source);
-  return {name, ReadFileBytes(FixturePath(std::string("bitmap/") + file)), picture.width, picture.height, pixels,
-          raw ? pixels : Words()};
+  return {name,          ReadFileBytes(FixturePath(std::string("bitmap/") + file)),
+          picture.width, picture.height,
+          pixels,        raw ? pixels : Words()};
 }
 
 BmpSpec Indexed(std::int32_t width, std::int32_t height, std::uint16_t bitCount, const std::vector<Bgr>& colors,
@@ -260,8 +261,7 @@ std::vector<LayoutBmp> LayoutBmps() {
   cases.push_back(Built("32-bit bit fields 10-10-10",
                         Masked32(2, {0x3FF00000, 0x000FFC00, 0x000003FF}, 3, {0xFFF00200, 0x00055400}),
                         {0xF810, 0x02A0}));
-  cases.push_back(Built("32-bit bit fields 4-4-4",
-                        Masked32(3, {0x0F00, 0x00F0, 0x000F}, 3, {0x0FFF, 0x0800, 0x0001}),
+  cases.push_back(Built("32-bit bit fields 4-4-4", Masked32(3, {0x0F00, 0x00F0, 0x000F}, 3, {0x0FFF, 0x0800, 0x0001}),
                         {0xF79E, 0x8000, 0x0002, 0x0002}));
   {
     // BI_ALPHABITFIELDS after a 40-byte header: four masks, then the rows at 70.

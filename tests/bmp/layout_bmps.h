@@ -18,7 +18,7 @@ using Words = std::vector<std::uint16_t>;
 struct LayoutBmp {
   std::string name;
   Bytes entry;
-  std::int32_t width;   // as UnzipBitmap reports it
+  std::int32_t width;  // as UnzipBitmap reports it
   std::int32_t height;
   Words pixels;  // the bitmap's memory: rows of the even width, the first stored row first
   Words raw;     // the raw path's bitmap memory; empty when that path refuses the entry

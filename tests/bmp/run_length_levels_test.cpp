@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bmp/bmp_builder.h"
-#include "bmp/layout_bmps.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
@@ -22,6 +21,7 @@
 #include "bmp/bmp_rows.h"
 #include "bmp/bmp_run_lengths.h"
 #include "bmp/converted_bmp.h"
+#include "bmp/layout_bmps.h"
 #include "bmp/row_levels.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
@@ -295,8 +295,8 @@ TEST(RunLengthLevels, RunsAndLiteralsOfEveryLengthAtEveryStartColumn) {
       for (std::size_t length = literal ? 3 : 1; length <= 255; ++length) {
         const ColumnPicture picture = MakeColumnPicture(bits, literal, length, kWidth, length * 4 + bits + literal);
         const BmpHeader header = RunLengthHeader(kWidth, kWidth, bits, picture.stream);
-        const std::string name = std::string(bits == 8 ? "RLE8 " : "RLE4 ") + (literal ? "literal" : "run") +
-                                 " of " + std::to_string(length);
+        const std::string name = std::string(bits == 8 ? "RLE8 " : "RLE4 ") + (literal ? "literal" : "run") + " of " +
+                                 std::to_string(length);
         const Decoded reference =
             ExpectLevelsAgree(header, palette, picture.stream.data(), picture.stream.size(), name);
         if (::testing::Test::HasFailure()) return;
@@ -323,9 +323,9 @@ Bytes MakeMixedStream(unsigned bits, std::uint32_t codes, std::size_t width, Ran
   StreamWriter writer(bits);
   auto length = [random, width](std::uint32_t shortest) {
     const std::uint32_t kind = random->Below(4);
-    if (kind == 0) return shortest + random->Below(256 - shortest);                         // any
+    if (kind == 0) return shortest + random->Below(256 - shortest);  // any
     if (kind == 1) return std::max<std::uint32_t>(shortest, static_cast<std::uint32_t>(width) - 1 + random->Below(3));
-    return shortest + random->Below(17 - shortest);                                         // short
+    return shortest + random->Below(17 - shortest);  // short
   };
   for (std::uint32_t i = 0; i < codes; ++i) {
     const std::uint32_t kind = random->Below(100);
@@ -360,8 +360,8 @@ TEST(RunLengthLevels, StreamsCutAtEveryByte) {
           const BmpHeader header = RunLengthHeader(width, 5, bits, stream);
           for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
             const std::string name = std::string(bits == 8 ? "RLE8" : "RLE4") + " width " + std::to_string(width) +
-                                     ", stream " + std::to_string(seed) + " cut to " + std::to_string(cut) +
-                                     " of " + std::to_string(stream.size()) + " bytes";
+                                     ", stream " + std::to_string(seed) + " cut to " + std::to_string(cut) + " of " +
+                                     std::to_string(stream.size()) + " bytes";
             ExpectLevelsAgree(header, palette, stream.data(), cut, name);
             if (::testing::Test::HasFailure()) return;
           }

@@ -25,8 +25,8 @@ State state;
 bool ShouldFail() {
   if (!state.armed) return false;
   const long index = ++state.run.allocations;
-  const bool fail = state.failAt != 0 &&
-                    (index == state.failAt || (state.mode == FailureMode::kFromThen && index > state.failAt));
+  const bool fail =
+      state.failAt != 0 && (index == state.failAt || (state.mode == FailureMode::kFromThen && index > state.failAt));
   if (fail) ++state.run.failed;
   return fail;
 }

@@ -16,8 +16,8 @@ enum class FailureMode {
 };
 
 struct ArmedRun {
-  long allocations = 0;  // allocations asked for while armed, failed ones included
-  long failed = 0;       // of these, how many were made to fail
+  long allocations = 0;       // allocations asked for while armed, failed ones included
+  long failed = 0;            // of these, how many were made to fail
   long reachedAllocator = 0;  // allocations the sanitizer's allocator saw meanwhile
 };
 

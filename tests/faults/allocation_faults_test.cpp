@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
-#include "bmp/layout_bmps.h"
 #include "bitmap/unzip_bmp.h"
+#include "bmp/bmp_builder.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
+#include "bmp/layout_bmps.h"
 #include "faults/allocation_faults.h"
 #include "support/archive_handle.h"
 #include "support/test_files.h"
@@ -140,13 +140,17 @@ std::vector<OpenCase> OpenCases() {
   // An end record alone at offset 0 is never found; one byte before it makes an
   // archive without entries.
   cases.push_back({"empty archive", ZipBuilder().SetPrefix({0x00}, false).Build(), 0, {}});
-  cases.push_back({"one entry", ZipBuilder().Add("readme.txt", BytesOf("one entry")).Build(), 1,
+  cases.push_back({"one entry",
+                   ZipBuilder().Add("readme.txt", BytesOf("one entry")).Build(),
+                   1,
                    {{"README.TXT", BytesOf("one entry")}}});
   {
     ZipBuilder builder;
     constexpr int kIcons = 3000;
     for (int i = 0; i < kIcons; ++i) builder.Add(IconName(i), BytesOf("icon " + std::to_string(i)));
-    cases.push_back({"3000 entries", builder.Build(), kIcons,
+    cases.push_back({"3000 entries",
+                     builder.Build(),
+                     kIcons,
                      {{IconName(0), BytesOf("icon 0")}, {IconName(2999), BytesOf("icon 2999")}}});
   }
   {
@@ -154,24 +158,35 @@ std::vector<OpenCase> OpenCases() {
     ZipBuilder builder;
     constexpr int kEntries = 70000;
     for (int i = 0; i < kEntries; ++i) builder.Add(IconName(i), BytesOf("icon " + std::to_string(i)));
-    cases.push_back({"70000 entries, ZIP64 end record", builder.SetZip64End({}).Build(), kEntries,
+    cases.push_back({"70000 entries, ZIP64 end record",
+                     builder.SetZip64End({}).Build(),
+                     kEntries,
                      {{IconName(0), BytesOf("icon 0")}, {IconName(69999), BytesOf("icon 69999")}}});
   }
   {
     const std::string stored = "gr\x81sse.txt";  // "grüsse.txt" in code page 437
-    const std::string utf8 = "gr\xC3\xBC\xC3\x9F" "e.txt";  // "grüße.txt"
+    const std::string utf8 =
+        "gr\xC3\xBC\xC3\x9F"
+        "e.txt";  // "grüße.txt"
     ZipEntrySpec named = Entry(stored, BytesOf("unicode path"));
     named.centralExtra = UnicodePathField(stored, utf8);
     ZipEntrySpec flagged = Entry("\xE6\x97\xA5\xE6\x9C\xAC/readme.txt", BytesOf("utf-8 flag"));  // "日本/readme.txt"
     flagged.flags = 0x0800;
-    cases.push_back({"Unicode Path field and UTF-8 name", ZipBuilder().Add(named).Add(flagged).Build(), 2,
-                     {{utf8, BytesOf("unicode path")}, {"\xE6\x97\xA5\xE6\x9C\xAC/README.TXT", BytesOf("utf-8 flag")}}});
+    cases.push_back(
+        {"Unicode Path field and UTF-8 name",
+         ZipBuilder().Add(named).Add(flagged).Build(),
+         2,
+         {{utf8, BytesOf("unicode path")}, {"\xE6\x97\xA5\xE6\x9C\xAC/README.TXT", BytesOf("utf-8 flag")}}});
   }
   {
     // UTF-8 without the flag: each name also under its UTF-8 reading, four keys.
-    const std::string german = "gr\xC3\xBC\xC3\x9F" "e.txt", japanese = "\xE6\x97\xA5\xE6\x9C\xAC/readme.txt";
+    const std::string german =
+                          "gr\xC3\xBC\xC3\x9F"
+                          "e.txt",
+                      japanese = "\xE6\x97\xA5\xE6\x9C\xAC/readme.txt";
     cases.push_back({"UTF-8 names without the flag",
-                     ZipBuilder().Add(german, BytesOf("german")).Add(japanese, BytesOf("japanese")).Build(), 4,
+                     ZipBuilder().Add(german, BytesOf("german")).Add(japanese, BytesOf("japanese")).Build(),
+                     4,
                      {{german, BytesOf("german")}, {japanese, BytesOf("japanese")}}});
   }
   return cases;
@@ -289,8 +304,7 @@ struct NativeBitmap {
   LONG height = 0;
 
   std::vector<zipgfx::Pixel565> Pixels() const {
-    return pixels ? std::vector<zipgfx::Pixel565>(pixels.get(), pixels.get() + count)
-                  : std::vector<zipgfx::Pixel565>();
+    return pixels ? std::vector<zipgfx::Pixel565>(pixels.get(), pixels.get() + count) : std::vector<zipgfx::Pixel565>();
   }
 };
 

@@ -23,9 +23,9 @@
 
 #include "bmp/bmp_builder.h"
 #include "faults/import_patch.h"
-#include "support/dib_surface.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
+#include "support/dib_surface.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -113,7 +113,8 @@ constexpr COLORREF kGreenKey = RGB(0, 255, 0);
 std::vector<std::vector<std::uint16_t>> SourceRows() {
   std::vector<std::vector<std::uint16_t>> rows(6, std::vector<std::uint16_t>(8));
   for (int y = 0; y < 6; ++y) {
-    for (int x = 0; x < 8; ++x) rows[y][x] = static_cast<std::uint16_t>(((2 + 3 * x) << 11) | ((4 + 9 * y) << 5) | (16 + x + y));
+    for (int x = 0; x < 8; ++x)
+      rows[y][x] = static_cast<std::uint16_t>(((2 + 3 * x) << 11) | ((4 + 9 * y) << 5) | (16 + x + y));
   }
   rows[0][0] = rows[2][3] = kMagenta;
   rows[1][5] = kGreen;
@@ -375,10 +376,11 @@ TEST_F(GdiObjectsUsedUp, EveryExportFailsCleanlyAndWorksAgainOnceObjectsAreFree)
     }
     table += "\n";
   }
-  std::printf("  nine drawing exports | gradient types 1-9 | UnzipBitmap raw, converted\n"
-              "  (D drawn, G gradient, A average colour, B bitmap, - nothing,\n"
-              "   T what the system's TransparentBlt alone paints with as few objects)\n%s",
-              table.c_str());
+  std::printf(
+      "  nine drawing exports | gradient types 1-9 | UnzipBitmap raw, converted\n"
+      "  (D drawn, G gradient, A average colour, B bitmap, - nothing,\n"
+      "   T what the system's TransparentBlt alone paints with as few objects)\n%s",
+      table.c_str());
   // The host has freed its objects again.
   ExpectReference(reference, "after the host freed its objects");
 }

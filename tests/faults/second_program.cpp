@@ -47,7 +47,8 @@ DWORD Delete(const wchar_t* path) { return DeleteFileW(path) ? 0 : Refused(); }
 // Puts a new file in the archive's place, as an updater would.
 DWORD Replace(const wchar_t* path) {
   const std::wstring replacement = std::wstring(path) + L".new";
-  HANDLE file = CreateFileW(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(replacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Refused();
   DWORD done = 0;
   WriteFile(file, "replaced", 8, &done, nullptr);

@@ -130,8 +130,7 @@ TEST(ArchiveHeldByOthers, TwoProgramsReadOneArchiveAtOnce) {
   wchar_t crc[16];
   wsprintfW(crc, L"%08lx", static_cast<unsigned long>(Crc32Of(Payload())));
   // The second program opens and extracts while this one holds the archive open.
-  EXPECT_EQ(RunSecondProgram({L"read", file.WidePath(), L"data/payload.txt",
-                              std::to_wstring(Payload().size()), crc}),
+  EXPECT_EQ(RunSecondProgram({L"read", file.WidePath(), L"data/payload.txt", std::to_wstring(Payload().size()), crc}),
             0u);
   EXPECT_EQ(archive.Extract("data/payload.txt"), Payload());
 }

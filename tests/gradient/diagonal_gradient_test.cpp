@@ -72,10 +72,18 @@ void PredictArea(std::vector<Pixel565>* scratch, int w, int h, RECT area, int ty
     for (int x = 0; x < rw; ++x) {
       int index = 0;
       switch (type) {
-        case 5: index = k + x; break;
-        case 6: index = rw - 1 + k - x; break;
-        case 7: index = rw - k + x; break;
-        case 8: index = 2 * rw - 1 - k - x; break;
+        case 5:
+          index = k + x;
+          break;
+        case 6:
+          index = rw - 1 + k - x;
+          break;
+        case 7:
+          index = rw - k + x;
+          break;
+        case 8:
+          index = 2 * rw - 1 - k - x;
+          break;
       }
       (*scratch)[(area.top + i) * w + area.left + x] = s[index];
     }
@@ -106,20 +114,13 @@ struct Geometry {
 };
 
 const Geometry kGeometries[] = {
-    {"5 x 3", {3, 2, 8, 5}, 0x000000, 0xFFFFFF},
-    {"4 x 3", {0, 0, 4, 3}, 0xFFFFFF, 0x000000},
-    {"5 x 4", {10, 10, 15, 14}, 0x123456, 0xFEDCBA},
-    {"width 1", {7, 1, 8, 12}, 0x0080FF, 0xFF8000},
-    {"height 1", {1, 7, 14, 8}, 0x203040, 0xE0D0C0},
-    {"1 x 1", {5, 5, 6, 6}, 0x00FF00, 0xFF00FF},
-    {"2 x 2", {5, 5, 7, 7}, 0x00FF00, 0xFF00FF},
-    {"2 x 82", {1, 3, 3, 85}, 0x000000, 0xFFFFFF},
-    {"square 6", {20, 20, 26, 26}, 0x4080C0, 0xC08040},
-    {"odd 7 x 5", {2, 2, 9, 7}, 0x00FFFF, 0x0000FF},
-    {"odd 37 x 23", {5, 40, 42, 63}, 0x102030, 0xF0E0D0},
-    {"wide 47 x 9", {1, 70, 48, 79}, 0xFFFFFF, 0x336699},
-    {"tall 9 x 90", {30, 3, 39, 93}, 0x996633, 0x000000},
-    {"partly off the target", {-3, -2, 6, 5}, 0x000000, 0xFFFFFF},
+    {"5 x 3", {3, 2, 8, 5}, 0x000000, 0xFFFFFF},          {"4 x 3", {0, 0, 4, 3}, 0xFFFFFF, 0x000000},
+    {"5 x 4", {10, 10, 15, 14}, 0x123456, 0xFEDCBA},      {"width 1", {7, 1, 8, 12}, 0x0080FF, 0xFF8000},
+    {"height 1", {1, 7, 14, 8}, 0x203040, 0xE0D0C0},      {"1 x 1", {5, 5, 6, 6}, 0x00FF00, 0xFF00FF},
+    {"2 x 2", {5, 5, 7, 7}, 0x00FF00, 0xFF00FF},          {"2 x 82", {1, 3, 3, 85}, 0x000000, 0xFFFFFF},
+    {"square 6", {20, 20, 26, 26}, 0x4080C0, 0xC08040},   {"odd 7 x 5", {2, 2, 9, 7}, 0x00FFFF, 0x0000FF},
+    {"odd 37 x 23", {5, 40, 42, 63}, 0x102030, 0xF0E0D0}, {"wide 47 x 9", {1, 70, 48, 79}, 0xFFFFFF, 0x336699},
+    {"tall 9 x 90", {30, 3, 39, 93}, 0x996633, 0x000000}, {"partly off the target", {-3, -2, 6, 5}, 0x000000, 0xFFFFFF},
 };
 
 // Paints each geometry with each of types 5 to 9 and checks every pixel of the
@@ -195,7 +196,8 @@ TEST(DiagonalGradient, WorkedExamples) {
       }
       const int j = std::stoi(token.substr(1));
       const Pixel565 pixel = s[(token[0] == 'A' ? 0 : c.rw) + j];
-      EXPECT_EQ(target.Pixel(1 + x, 1 + y), pixel) << c.name << ", row " << y << ", column " << x << " (" << token << ")";
+      EXPECT_EQ(target.Pixel(1 + x, 1 + y), pixel)
+          << c.name << ", row " << y << ", column " << x << " (" << token << ")";
       ++x;
     }
   }
@@ -224,8 +226,10 @@ TEST(DiagonalGradient, MidpointRoundsTowardTheFirstColour) {
     int type;
     Pixel565 expected;
   };
-  const Case cases[] = {{0x000000, 0xFFFFFF, 7, from127}, {0xFFFFFF, 0x000000, 7, from128},
-                        {0x000000, 0xFFFFFF, 8, from127}, {0xFFFFFF, 0x000000, 8, from128}};
+  const Case cases[] = {{0x000000, 0xFFFFFF, 7, from127},
+                        {0xFFFFFF, 0x000000, 7, from128},
+                        {0x000000, 0xFFFFFF, 8, from127},
+                        {0xFFFFFF, 0x000000, 8, from128}};
   for (const Case& c : cases) {
     DibSurface target(2, 3, DibSurface::k565);
     const RECT rect = {0, 0, 1, 3};

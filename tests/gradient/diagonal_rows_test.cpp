@@ -74,10 +74,18 @@ std::string DescribeRows(const std::vector<Pixel565>& pixels, int width, int hei
 Pixel565 ExpectedPixel(int type, int rw, int k, int x) {
   int s = 0;
   switch (type) {
-    case 5: s = k + x; break;
-    case 6: s = rw - 1 + k - x; break;
-    case 7: s = rw - k + x; break;
-    case 8: s = 2 * rw - 1 - k - x; break;
+    case 5:
+      s = k + x;
+      break;
+    case 6:
+      s = rw - 1 + k - x;
+      break;
+    case 7:
+      s = rw - k + x;
+      break;
+    case 8:
+      s = 2 * rw - 1 - k - x;
+      break;
   }
   return s < rw ? SymbolA(s) : SymbolB(s - rw);
 }
@@ -89,11 +97,8 @@ TEST(RowShift, SinglePrecisionShifts) {
     std::vector<int> shifts;  // k(0), k(1), ...
   };
   const Case cases[] = {
-      {"5 x 3", 5, 3, {0, 1, 3}},
-      {"square 6", 6, 6, {0, 1, 2, 3, 4, 5}},
-      {"width 1", 1, 4, {0, 0, 0, 0}},
-      {"height 1", 7, 1, {0}},
-      {"4 x 8", 4, 8, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"5 x 3", 5, 3, {0, 1, 3}}, {"square 6", 6, 6, {0, 1, 2, 3, 4, 5}},    {"width 1", 1, 4, {0, 0, 0, 0}},
+      {"height 1", 7, 1, {0}},    {"4 x 8", 4, 8, {0, 0, 1, 1, 2, 2, 3, 3}},
   };
   for (const Case& c : cases) {
     const float step = ComputeRowStep(c.rw, c.rh);
@@ -227,8 +232,8 @@ TEST(DiagonalRows, QuartersOfFourByThree) {
   const Quarter quarters[] = {{0, 0, 2, 1, 8}, {2, 0, 2, 1, 7}, {2, 1, 2, 2, 5}, {0, 1, 2, 2, 6}};
   for (const Quarter& q : quarters) {
     const std::size_t origin = q.top * 4 + q.left;
-    ASSERT_TRUE(BuildDiagonalRows(q.type, ramps.View(), q.rw, q.rh,
-                                  {scratch.data() + origin, scratch.size() - origin}, 4));
+    ASSERT_TRUE(
+        BuildDiagonalRows(q.type, ramps.View(), q.rw, q.rh, {scratch.data() + origin, scratch.size() - origin}, 4));
   }
   EXPECT_EQ(DescribeRows(scratch, 4, 3, 4), "B1 B0 B0 B1 / A1 A0 A0 A1 / B0 A1 A1 B0");
 }

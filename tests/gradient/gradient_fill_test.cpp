@@ -18,7 +18,9 @@ constexpr std::uint32_t kBackground32 = 0x00123456;
 constexpr int kSize = 24;
 
 // |value - end| no more than one row's step of a linear run from start to end over n rows.
-bool WithinOneStep(int value, int start, int end, int n) { return std::abs(value - end) <= std::abs(end - start) / n + 1; }
+bool WithinOneStep(int value, int start, int end, int n) {
+  return std::abs(value - end) <= std::abs(end - start) / n + 1;
+}
 
 bool Between(int value, int a, int b) { return (value >= a && value <= b) || (value >= b && value <= a); }
 
@@ -35,7 +37,8 @@ void CheckLinearPart(const DibSurface& target, const RECT& part, bool vertical, 
   Channels previous = s;
   for (int line = 0; line < lines; ++line) {
     const auto at = [&](int along) {
-      return vertical ? target.Pixel(part.left + along, part.top + line) : target.Pixel(part.left + line, part.top + along);
+      return vertical ? target.Pixel(part.left + along, part.top + line)
+                      : target.Pixel(part.left + line, part.top + along);
     };
     const std::uint32_t first = at(0) & 0xFFFFFF;
     for (int along = 1; along < length; ++along) {

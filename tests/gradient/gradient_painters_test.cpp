@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gdi/dib_section_565.h"
-#include "support/dib_surface.h"
 #include "gradient/gradient_fill.h"
+#include "support/dib_surface.h"
 
 namespace {
 

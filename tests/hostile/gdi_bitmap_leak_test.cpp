@@ -79,7 +79,8 @@ TEST(GdiLeaks, BitmapsLoadedAndClosedManyTimesLeaveNoGraphicsObject) {
         }
         EXPECT_EQ(GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP)) << entry.name << ", convert " << convert;
         EXPECT_NE(CloseBitmap(bitmap), FALSE) << entry.name << ", convert " << convert;
-        EXPECT_EQ(GetObjectType(bitmap), 0u) << entry.name << ", convert " << convert << ": still there after CloseBitmap";
+        EXPECT_EQ(GetObjectType(bitmap), 0u)
+            << entry.name << ", convert " << convert << ": still there after CloseBitmap";
       }
     }
   };
@@ -96,9 +97,9 @@ TEST(GdiLeaks, BitmapsLoadedAndClosedManyTimesLeaveNoGraphicsObject) {
 // One call of each drawing function with the given geometry.
 struct Geometry {
   const char* what;
-  int x, y, w, h;           // destination
-  int sx, sy, sw, sh;       // source, for the functions that take one
-  int cx, cy, cw, ch;       // clip, for the functions that take one
+  int x, y, w, h;      // destination
+  int sx, sy, sw, sh;  // source, for the functions that take one
+  int cx, cy, cw, ch;  // clip, for the functions that take one
 };
 
 void DrawEveryWay(HBITMAP bitmap, HDC target, const Geometry& g) {
@@ -131,8 +132,8 @@ TEST(GdiLeaks, DrawingManyTimesLeavesNoGraphicsObject) {
       {"negative sizes", 30, 30, -10, -5, 3, 1, -2, -1, 40, 40, -20, -20},
       {"source outside the bitmap", 0, 0, 10, 10, 100, 100, 50, 50, 0, 0, 64, 48},
       {"clip outside the target", 0, 0, 10, 10, 0, 0, 4, 2, 1000, 1000, 10, 10},
-      {"extreme coordinates", 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0x7FFFFFFF, 1,
-       -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+      {"extreme coordinates", 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0x7FFFFFFF, 1, -0x7FFFFFFF,
+       0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
   };
   auto drawAll = [&] {
     for (const Geometry& g : kGeometries) {

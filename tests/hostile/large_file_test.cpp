@@ -37,7 +37,7 @@ Bytes SmallArchive(std::uint32_t adjust) {
     Patch32(&bytes, central + kCentralLocalOffset, Get32(bytes, central + kCentralLocalOffset) + adjust);
   }
   Patch32(&bytes, layout.endRecordOffset + kEndDirectoryOffset,
-        Get32(bytes, layout.endRecordOffset + kEndDirectoryOffset) + adjust);
+          Get32(bytes, layout.endRecordOffset + kEndDirectoryOffset) + adjust);
   return bytes;
 }
 
@@ -46,8 +46,8 @@ const std::uint64_t kSmallSize = SmallArchive(0).size();
 // What a row gives in a 32-bit process.
 enum class In32Bits {
   kAsIn64Bits,
-  kNull,            // no 32-bit address space holds the view
-  kNullOrEntries,   // the view may or may not find room
+  kNull,           // no 32-bit address space holds the view
+  kNullOrEntries,  // the view may or may not find room
 };
 
 TEST(LargeFile, PositionsBeyond2GiBCountAndFilesOf4GiBAreRefused) {

@@ -61,13 +61,10 @@ struct Sample {
 std::vector<Sample> MakeSamples() {
   std::vector<Sample> samples;
   ZipLayout layout;
-  samples.push_back({"good archive",
-                     ZipBuilder()
-                         .Add("a.txt", MakeText(30000), 8)
-                         .Add("b.bin", MakeNoise(20000), 0)
-                         .Add("empty/", {}, 0)
-                         .Build(),
-                     {"a.txt", "B.BIN", "empty/", "missing"}});
+  samples.push_back(
+      {"good archive",
+       ZipBuilder().Add("a.txt", MakeText(30000), 8).Add("b.bin", MakeNoise(20000), 0).Add("empty/", {}, 0).Build(),
+       {"a.txt", "B.BIN", "empty/", "missing"}});
 
   // Deflate data cut short: the read falls short and leaves the entry open.
   Bytes shortStream = ZipBuilder().Add("cut.txt", MakeText(50000), 8).Add("ok", BytesOf("ok")).Build(&layout);

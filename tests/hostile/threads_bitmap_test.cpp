@@ -57,7 +57,8 @@ std::vector<BitmapEntry> MakeEntries() {
         converted.push_back(is565 ? v : static_cast<std::uint16_t>((v & 0x7FE0) << 1 | (v & 0x001F)));
       }
     }
-    entries.push_back({std::string(is565 ? "565-" : "555-") + std::to_string(seed) + ".bmp", MakeBmp(spec), stored, converted});
+    entries.push_back(
+        {std::string(is565 ? "565-" : "555-") + std::to_string(seed) + ".bmp", MakeBmp(spec), stored, converted});
   }
   return entries;
 }

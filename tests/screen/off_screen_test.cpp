@@ -33,8 +33,8 @@ void CrossEveryEdge(HDC dc, HBITMAP badge) {
   GradientFillRect(dc, &lowerHalf, RGB(0xE0, 0xAA, 0xFF), RGB(0x3C, 0x09, 0x6C), 1);
   DrawImage(badge, dc, -20, -16, 48, 48);
   DrawImageTransparent(badge, dc, kWidth - 30, kHeight / 2, 96, 96);
-  DrawImageTransparentWithClip(badge, dc, kWidth - 60, kHeight - 40, 96, 96, 0, 0, 48, 48, kWidth - 50,
-                               kHeight - 30, 200, 200);
+  DrawImageTransparentWithClip(badge, dc, kWidth - 60, kHeight - 40, 96, 96, 0, 0, 48, 48, kWidth - 50, kHeight - 30,
+                               200, 200);
   DrawImageWithClip(badge, dc, 20, -30, 48, 48, 0, 0, 48, 48, 10, -40, 60, 60);
   DrawImageTransparentExWithClip(badge, dc, -30, 70, 96, 96, 0, 0, 48, 48, -100, 60, 140, 500, RGB(0x21, 0x41, 0xA5));
 }

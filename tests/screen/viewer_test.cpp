@@ -243,7 +243,8 @@ TEST_F(ViewerProgram, ShowsTheSampleRepaintsAndClosesWithNothingLeft) {
   EXPECT_EQ(loaded, start + 3) << "the three bitmaps, while the program holds them\n" << report;
   const int kept = CountAt(plainReport, "closed") - CountAt(plainReport, "start");
   EXPECT_EQ(closed - start, kept) << "graphics objects left after the window closed\n"
-                                  << report << "a plain run:\n" << plainReport;
+                                  << report << "a plain run:\n"
+                                  << plainReport;
 }
 
 struct BadInput {
@@ -302,8 +303,8 @@ TEST_F(ViewerProgram, HelpPrintsTheUsageOnStandardOutputWithStatus0) {
     EXPECT_EQ(viewer.Wait(), 0u) << name;
     const std::string out = viewer.Out();
     EXPECT_EQ(out.rfind("usage: zipgfx-view ARCHIVE [--background TYPE C1 C2] ", 0), 0u) << name << ":\n" << out;
-    for (const char* option : {"--background", "--transparent", "--key", "--scale", "--clip", "--report-gdi-objects",
-                               "Exit status"})
+    for (const char* option :
+         {"--background", "--transparent", "--key", "--scale", "--clip", "--report-gdi-objects", "Exit status"})
       EXPECT_NE(out.find(option), std::string::npos) << name << ": the help does not explain " << option;
     EXPECT_EQ(viewer.Err(), "") << name;
   }
@@ -326,8 +327,7 @@ TEST_F(ViewerProgram, WithoutStandardErrorTheMessageIsShownInABox) {
   GetWindowTextW(box, title, 64);
   EXPECT_EQ(std::wstring(title), L"zipgfx-view");
   std::wstring text;
-  EnumChildWindows(box, CollectMessage,
-      reinterpret_cast<LPARAM>(&text));
+  EnumChildWindows(box, CollectMessage, reinterpret_cast<LPARAM>(&text));
   EXPECT_EQ(text, L"cannot open archive missing.zip");
   EXPECT_EQ(viewer.Wait(300), STILL_ACTIVE) << "the program waits for the box";
   PostMessageW(box, WM_COMMAND, IDOK, 0);

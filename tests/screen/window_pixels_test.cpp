@@ -48,19 +48,15 @@ std::vector<SceneCase> DrawingCases() {
       {"DrawImageTransparent scaled",
        [](HDC dc, const LoadedBitmap& b) { DrawImageTransparent(b.Get(), dc, 20, 10, 96, 96); }, true},
       {"DrawImageTransparentEx with the ring as key",
-       [](HDC dc, const LoadedBitmap& b) { DrawImageTransparentEx(b.Get(), dc, 30, 20, 48, 48, kRing); },
-       true},
+       [](HDC dc, const LoadedBitmap& b) { DrawImageTransparentEx(b.Get(), dc, 30, 20, 48, 48, kRing); }, true},
       {"DrawImage2 copying a part",
        [](HDC dc, const LoadedBitmap& b) { DrawImage2(b.Get(), dc, 5, 5, 32, 24, 8, 8, 32, 24); }},
       {"DrawImage2 scaling a part",
        [](HDC dc, const LoadedBitmap& b) { DrawImage2(b.Get(), dc, 50, 40, 100, 70, 8, 8, 32, 24); }},
       {"DrawImageTransparent2",
-       [](HDC dc, const LoadedBitmap& b) { DrawImageTransparent2(b.Get(), dc, 40, 30, 60, 60, 10, 10, 30, 30); },
-       true},
+       [](HDC dc, const LoadedBitmap& b) { DrawImageTransparent2(b.Get(), dc, 40, 30, 60, 60, 10, 10, 30, 30); }, true},
       {"DrawImageTransparentEx2 with the face as key",
-       [](HDC dc, const LoadedBitmap& b) {
-         DrawImageTransparentEx2(b.Get(), dc, 10, 10, 48, 48, 0, 0, 48, 48, kFace);
-       },
+       [](HDC dc, const LoadedBitmap& b) { DrawImageTransparentEx2(b.Get(), dc, 10, 10, 48, 48, 0, 0, 48, 48, kFace); },
        true},
       {"DrawImageWithClip",
        [](HDC dc, const LoadedBitmap& b) {
@@ -69,11 +65,13 @@ std::vector<SceneCase> DrawingCases() {
       {"DrawImageTransparentWithClip",
        [](HDC dc, const LoadedBitmap& b) {
          DrawImageTransparentWithClip(b.Get(), dc, 20, 20, 96, 96, 0, 0, 48, 48, 25, 15, 70, 40);
-       }, true},
+       },
+       true},
       {"DrawImageTransparentExWithClip",
        [](HDC dc, const LoadedBitmap& b) {
          DrawImageTransparentExWithClip(b.Get(), dc, 60, 10, 48, 96, 4, 4, 40, 40, 62, 30, 30, 80, kRing);
-       }, true},
+       },
+       true},
   };
 }
 

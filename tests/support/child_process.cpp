@@ -9,8 +9,7 @@ bool StartChildProcess(const wchar_t* program, const std::wstring& commandLine, 
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     std::wstring line = commandLine;  // CreateProcessW may write into its command line
-    if (CreateProcessW(program, line.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr, startup,
-                       process))
+    if (CreateProcessW(program, line.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr, startup, process))
       return true;
     if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kAttempts) return false;
     Sleep(100 * attempt);
@@ -32,7 +31,8 @@ Bytes ReadFromStart(HANDLE file) {
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   std::uint8_t chunk[65536];
   DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.insert(bytes.end(), chunk, chunk + read);
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+    bytes.insert(bytes.end(), chunk, chunk + read);
   return bytes;
 }
 

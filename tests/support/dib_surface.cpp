@@ -78,8 +78,9 @@ std::vector<std::uint32_t> DibSection::Pixels() const {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       const std::size_t index = static_cast<std::size_t>(y) * pitch_ + x;
-      pixels[static_cast<std::size_t>(y) * width_ + x] =
-          format_ == k565 ? static_cast<const Pixel565*>(bits_)[index] : static_cast<const std::uint32_t*>(bits_)[index];
+      pixels[static_cast<std::size_t>(y) * width_ + x] = format_ == k565
+                                                             ? static_cast<const Pixel565*>(bits_)[index]
+                                                             : static_cast<const std::uint32_t*>(bits_)[index];
     }
   }
   return pixels;

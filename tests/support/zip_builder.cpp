@@ -39,9 +39,9 @@ Bytes UnicodePathField(const std::string& storedName, const std::string& utf8Nam
 }
 
 Bytes MakeText(std::size_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"the ", "archive ", "holds ", "bitmaps ", "and ", "gradient ",
-                                       "rows; ", "each ", "entry ", "is ", "checked\n", "0x4B50 ",
-                                       "colour ", "pixel ", "width ", "height "};
+  static const char* const kWords[] = {"the ",    "archive ", "holds ", "bitmaps ", "and ",      "gradient ",
+                                       "rows; ",  "each ",    "entry ", "is ",      "checked\n", "0x4B50 ",
+                                       "colour ", "pixel ",   "width ", "height "};
   Bytes out;
   out.reserve(size);
   std::uint32_t state = seed * 2654435761u + 1;
@@ -129,9 +129,7 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
   };
   std::vector<Written> written;
   for (const ZipEntrySpec& entry : entries_) {
-    Bytes payload = entry.payload ? *entry.payload
-                    : entry.method == 8 ? DeflateRaw(entry.data)
-                                        : entry.data;
+    Bytes payload = entry.payload ? *entry.payload : entry.method == 8 ? DeflateRaw(entry.data) : entry.data;
     Written w{Crc32Of(entry.data), static_cast<std::uint32_t>(payload.size()),
               static_cast<std::uint32_t>(entry.data.size()), static_cast<std::uint32_t>(out.size()) - base,
               static_cast<std::uint16_t>(entry.flags | (entry.dataDescriptor ? 0x0008 : 0))};
@@ -139,8 +137,8 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     const std::uint32_t localUncompressed = entry.dataDescriptor ? 0 : w.uncompressedSize;
     Bytes extra = entry.localExtra;
     if (entry.localZip64 != 0) {
-      const Bytes zip64 = Zip64Field(entry.localZip64 & (kZip64Uncompressed | kZip64Compressed), localUncompressed,
-                                     localCompressed, 0);
+      const Bytes zip64 =
+          Zip64Field(entry.localZip64 & (kZip64Uncompressed | kZip64Compressed), localUncompressed, localCompressed, 0);
       extra.insert(extra.begin(), zip64.begin(), zip64.end());
     }
     positions.localHeaderOffsets.push_back(static_cast<std::uint32_t>(out.size()));
@@ -200,7 +198,7 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     Append16(&out, static_cast<std::uint32_t>(extra.size()));
     Append16(&out, static_cast<std::uint32_t>(entry.comment.size()));
     Append16(&out, zip64 & kZip64Disk ? 0xFFFF : 0);  // disk number start
-    Append16(&out, 0);  // internal attributes
+    Append16(&out, 0);                                // internal attributes
     Append32(&out, entry.externalAttributes);
     Append32(&out, zip64 & kZip64LocalOffset ? kSaturated : w.localOffset);
     AppendText(&out, entry.name);

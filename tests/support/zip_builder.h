@@ -22,8 +22,8 @@ enum Zip64Fields : std::uint8_t {
 };
 
 struct ZipEntrySpec {
-  std::string name;  // stored bytes, as they are
-  Bytes data;        // the uncompressed bytes
+  std::string name;          // stored bytes, as they are
+  Bytes data;                // the uncompressed bytes
   std::uint16_t method = 0;  // 0 stores data, 8 deflates it; other methods store `payload`
   std::uint16_t flags = 0;   // general purpose flags of both headers
   // With a data descriptor the local header carries zero CRC-32 and sizes, flag bit 3

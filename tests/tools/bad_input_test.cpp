@@ -41,12 +41,18 @@ class BadInput : public ::testing::Test {
   std::vector<std::string> Substitute(const std::vector<std::string>& arguments, const std::string& out) const {
     std::vector<std::string> result;
     for (const std::string& argument : arguments) {
-      if (argument == "OUT") result.push_back(out);
-      else if (argument == "SAMPLE") result.push_back(sample::kArchiveName);
-      else if (argument == "DAMAGED") result.push_back(damaged_->Path());
-      else if (argument == "NOTZIP") result.push_back(notZip_->Path());
-      else if (argument == "SHORTBMP") result.push_back(shortBmp_->Path());
-      else result.push_back(argument);
+      if (argument == "OUT")
+        result.push_back(out);
+      else if (argument == "SAMPLE")
+        result.push_back(sample::kArchiveName);
+      else if (argument == "DAMAGED")
+        result.push_back(damaged_->Path());
+      else if (argument == "NOTZIP")
+        result.push_back(notZip_->Path());
+      else if (argument == "SHORTBMP")
+        result.push_back(shortBmp_->Path());
+      else
+        result.push_back(argument);
     }
     return result;
   }
@@ -69,34 +75,51 @@ class BadInput : public ::testing::Test {
 
 TEST_F(BadInput, ArchivesEntriesAndBitmapsThatFail) {
   const BadCase cases[] = {
-      {"missing archive", {"extract", "tmp/no-such.zip", "readme.txt", "-o", "OUT"}, 1,
+      {"missing archive",
+       {"extract", "tmp/no-such.zip", "readme.txt", "-o", "OUT"},
+       1,
        "zipgfx: cannot open archive tmp/no-such.zip\n"},
       {"not an archive", {"extract", "NOTZIP", "readme.txt", "-o", "OUT"}, 1, "cannot open archive tmp/"},
       {"a folder as archive", {"extract", "tmp", "readme.txt", "-o", "OUT"}, 1, "cannot open archive tmp\n"},
-      {"missing entry", {"extract", "SAMPLE", "images/none.bmp", "-o", "OUT"}, 1,
+      {"missing entry",
+       {"extract", "SAMPLE", "images/none.bmp", "-o", "OUT"},
+       1,
        "zipgfx: cannot extract images/none.bmp from archive zipgfx-sample.zip"},
       {"missing entry to standard output", {"extract", "SAMPLE", "none.txt"}, 1, "cannot extract none.txt"},
       {"entry failing its CRC", {"extract", "DAMAGED", "data.txt", "-o", "OUT"}, 1, "cannot extract data.txt"},
-      {"bitmap: missing archive", {"bitmap", "tmp/no-such.zip", "a.bmp", "-o", "OUT"}, 1,
+      {"bitmap: missing archive",
+       {"bitmap", "tmp/no-such.zip", "a.bmp", "-o", "OUT"},
+       1,
        "cannot open archive tmp/no-such.zip"},
-      {"bitmap: missing entry", {"bitmap", "SAMPLE", "images/none.bmp", "-o", "OUT"}, 1,
+      {"bitmap: missing entry",
+       {"bitmap", "SAMPLE", "images/none.bmp", "-o", "OUT"},
+       1,
        "cannot extract images/none.bmp"},
-      {"bitmap: entry that is no BMP", {"bitmap", "SAMPLE", "readme.txt", "-o", "OUT"}, 1,
+      {"bitmap: entry that is no BMP",
+       {"bitmap", "SAMPLE", "readme.txt", "-o", "OUT"},
+       1,
        "zipgfx: cannot load readme.txt from archive zipgfx-sample.zip as a bitmap\n"},
-      {"bitmap: BMP cut short", {"bitmap", "SHORTBMP", "short.bmp", "-o", "OUT"}, 1,
+      {"bitmap: BMP cut short",
+       {"bitmap", "SHORTBMP", "short.bmp", "-o", "OUT"},
+       1,
        "cannot load short.bmp from archive tmp/"},
       {"render: BMP cut short",
-       {"render", "-o", "OUT", "--size", "8x8", "--image", "SHORTBMP", "short.bmp", "0", "0"}, 1,
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "SHORTBMP", "short.bmp", "0", "0"},
+       1,
        "cannot load short.bmp from archive tmp/"},
       {"bitmap: damaged entry", {"bitmap", "DAMAGED", "data.txt", "-o", "OUT"}, 1, "cannot extract data.txt"},
       {"render: missing archive",
-       {"render", "-o", "OUT", "--size", "8x8", "--image", "tmp/no-such.zip", "a.bmp", "0", "0"}, 1,
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "tmp/no-such.zip", "a.bmp", "0", "0"},
+       1,
        "cannot open archive tmp/no-such.zip"},
       {"render: entry that is no BMP",
        {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#FFFFFF", "--image", "SAMPLE",
         "readme.txt", "0", "0"},
-       1, "cannot load readme.txt from archive zipgfx-sample.zip as a bitmap"},
-      {"output into a missing folder", {"extract", "SAMPLE", "readme.txt", "-o", "tmp/no-such-folder/out.txt"}, 1,
+       1,
+       "cannot load readme.txt from archive zipgfx-sample.zip as a bitmap"},
+      {"output into a missing folder",
+       {"extract", "SAMPLE", "readme.txt", "-o", "tmp/no-such-folder/out.txt"},
+       1,
        "cannot create tmp/no-such-folder/out.txt"},
   };
   for (const BadCase& c : cases) Check(c);
@@ -118,44 +141,64 @@ TEST_F(BadInput, CommandLinesThatAreWrong) {
       {"size in words", {"render", "-o", "OUT", "--size", "big"}, 2, "bad size big"},
       {"size too large", {"render", "-o", "OUT", "--size", "16385x10"}, 2, "bad size 16385x10"},
       {"size negative", {"render", "-o", "OUT", "--size", "-8x8"}, 2, "bad size -8x8"},
-      {"colour too short", {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#12345", "#000000"}, 2,
+      {"colour too short",
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#12345", "#000000"},
+       2,
        "bad colour #12345: expected #RRGGBB"},
-      {"colour without #", {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "123456", "#000000"}, 2,
+      {"colour without #",
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "123456", "#000000"},
+       2,
        "bad colour 123456"},
-      {"colour not hex", {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#GG0000"}, 2,
+      {"colour not hex",
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#GG0000"},
+       2,
        "bad colour #GG0000"},
-      {"colour by name", {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "0", "0",
-                          "--key", "red"},
-       2, "bad colour red"},
-      {"gradient type 0", {"render", "-o", "OUT", "--size", "8x8", "--gradient", "0", "#000000", "#FFFFFF"}, 2,
+      {"colour by name",
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "0", "0", "--key", "red"},
+       2,
+       "bad colour red"},
+      {"gradient type 0",
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "0", "#000000", "#FFFFFF"},
+       2,
        "bad gradient type 0: expected 1 to 9"},
-      {"gradient type 10", {"render", "-o", "OUT", "--size", "8x8", "--gradient", "10", "#000000", "#FFFFFF"}, 2,
+      {"gradient type 10",
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "10", "#000000", "#FFFFFF"},
+       2,
        "bad gradient type 10"},
       {"gradient rectangle cut short",
-       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#FFFFFF", "1", "2"}, 2,
+       {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#FFFFFF", "1", "2"},
+       2,
        "--gradient's rectangle needs X Y W H"},
       {"gradient rectangle past the integers",
        {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#FFFFFF", "2147483000", "0", "1000",
         "1"},
-       2, "reaches too far"},
+       2,
+       "reaches too far"},
       {"image position not a number",
-       {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "left", "0"}, 2,
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "left", "0"},
+       2,
        "--image needs whole numbers X Y"},
       {"image position past 32 bits",
-       {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "2147483648", "0"}, 2,
+       {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "2147483648", "0"},
+       2,
        "--image needs whole numbers X Y"},
-      {"key before any image", {"render", "-o", "OUT", "--size", "8x8", "--key", "#000000"}, 2,
+      {"key before any image",
+       {"render", "-o", "OUT", "--size", "8x8", "--key", "#000000"},
+       2,
        "--key must follow an --image"},
       {"clip after a gradient",
        {"render", "-o", "OUT", "--size", "8x8", "--gradient", "1", "#000000", "#FFFFFF", "--clip", "0", "0", "1", "1"},
-       2, "--clip must follow an --image"},
+       2,
+       "--clip must follow an --image"},
       {"key and transparent",
        {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "0", "0", "--transparent",
         "--key", "#000000"},
-       2, "one of --transparent and --key"},
+       2,
+       "one of --transparent and --key"},
       {"clip cut short",
        {"render", "-o", "OUT", "--size", "8x8", "--image", "SAMPLE", "images/badge.bmp", "0", "0", "--clip", "0", "0"},
-       2, "--clip needs four whole numbers"},
+       2,
+       "--clip needs four whole numbers"},
       {"render: stray word", {"render", "-o", "OUT", "--size", "8x8", "stray"}, 2, "unexpected argument stray"},
   };
   for (const BadCase& c : cases) Check(c);

@@ -78,7 +78,7 @@ TEST(RenderCommand, EveryGradientTypePutsItsColoursInTheirPlaces) {
   struct GradientCase {
     int type;
     std::vector<Point> exactFirst;  // pixels that are c1 itself
-    std::vector<Place> closeBy;       // pixels within a few steps of a colour
+    std::vector<Place> closeBy;     // pixels within a few steps of a colour
   };
   const GradientCase cases[] = {
       {1, {{0, 0}, {kW - 1, 0}}, {{0, kH - 1, kBlue}, {kW - 1, kH - 1, kBlue}}},
@@ -108,7 +108,8 @@ TEST(RenderCommand, EveryGradientTypePutsItsColoursInTheirPlaces) {
 }
 
 TEST(RenderCommand, GradientRectanglePaintsOnlyInsideItself) {
-  const auto picture = Render({"--size", "30x20", "--gradient", "1", "#FFFFFF", "#FFFFFF", "10", "5", "8", "6"}, "rect");
+  const auto picture =
+      Render({"--size", "30x20", "--gradient", "1", "#FFFFFF", "#FFFFFF", "10", "5", "8", "6"}, "rect");
   ASSERT_TRUE(picture);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 30; ++x) {
@@ -149,18 +150,34 @@ TEST(RenderCommand, EachDrawingExportDrawsWhatItsOptionsSay) {
       {"DrawImageTransparent", {"--transparent"}, whole, kCorner, {}, std::nullopt},
       {"DrawImageTransparentEx", {"--key", "#FFCB00"}, whole, kGiven, sample::kBadgeRing, std::nullopt},
       {"DrawImage2", {"--source", "0", "0", "24", "48"}, {0, 0, 24, 48}, kNone, {}, std::nullopt},
-      {"DrawImageTransparent2", {"--source", "24", "0", "24", "48", "--transparent"}, {24, 0, 24, 48}, kCorner, {},
+      {"DrawImageTransparent2",
+       {"--source", "24", "0", "24", "48", "--transparent"},
+       {24, 0, 24, 48},
+       kCorner,
+       {},
        std::nullopt},
-      {"DrawImageTransparentEx2", {"--source", "12", "12", "30", "30", "--key", "#2141A5"}, {12, 12, 30, 30}, kGiven,
-       sample::kBadgeFace, std::nullopt},
+      {"DrawImageTransparentEx2",
+       {"--source", "12", "12", "30", "30", "--key", "#2141A5"},
+       {12, 12, 30, 30},
+       kGiven,
+       sample::kBadgeFace,
+       std::nullopt},
       {"DrawImageWithClip", {"--clip", "8", "8", "24", "48"}, whole, kNone, {}, Rect{8, 8, 24, 48}},
-      {"DrawImageTransparentWithClip", {"--transparent", "--clip", "8", "32", "48", "24"}, whole, kCorner, {},
+      {"DrawImageTransparentWithClip",
+       {"--transparent", "--clip", "8", "32", "48", "24"},
+       whole,
+       kCorner,
+       {},
        Rect{8, 32, 48, 24}},
-      {"DrawImageTransparentExWithClip", {"--key", "#FFFFFF", "--clip", "0", "0", "40", "30"}, whole, kGiven,
-       sample::kBadgeTick, Rect{0, 0, 40, 30}},
+      {"DrawImageTransparentExWithClip",
+       {"--key", "#FFFFFF", "--clip", "0", "0", "40", "30"},
+       whole,
+       kGiven,
+       sample::kBadgeTick,
+       Rect{0, 0, 40, 30}},
   };
   for (const DrawCase& c : cases) {
-    std::vector<std::string> arguments{"--size", "64x64", "--gradient", "1", Hex(kGround), Hex(kGround),
+    std::vector<std::string> arguments{"--size",  "64x64", "--gradient",          "1", Hex(kGround), Hex(kGround),
                                        "--image", kSample, sample::kBadge565Name, "8", "8"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const auto picture = Render(arguments, c.function);
@@ -172,12 +189,12 @@ TEST(RenderCommand, EachDrawingExportDrawsWhatItsOptionsSay) {
         const int bx = c.source.x + x - 8;
         const int by = c.source.y + y - 8;
         const bool inDestination = x >= 8 && x < 8 + c.source.w && y >= 8 && y < 8 + c.source.h;
-        const bool inClip = !c.clip || (x >= c.clip->x && x < c.clip->x + c.clip->w && y >= c.clip->y &&
-                                        y < c.clip->y + c.clip->h);
+        const bool inClip =
+            !c.clip || (x >= c.clip->x && x < c.clip->x + c.clip->w && y >= c.clip->y && y < c.clip->y + c.clip->h);
         if (inDestination && inClip) {
           const sample::Rgb colour = sample::BadgePixel(bx, by);
-          const bool keyed = (c.key == kCorner && colour == sample::BadgePixel(0, 0)) ||
-                             (c.key == kGiven && colour == c.given);
+          const bool keyed =
+              (c.key == kCorner && colour == sample::BadgePixel(0, 0)) || (c.key == kGiven && colour == c.given);
           if (!keyed) expected = ToRgb(colour);
         }
         if (picture->At(x, y) != expected) {
@@ -193,8 +210,8 @@ TEST(RenderCommand, EachDrawingExportDrawsWhatItsOptionsSay) {
 // Scaled twice over, every badge pixel whose neighbours share its colour becomes a
 // 2 x 2 block of that colour, whatever the scaler does at the edges.
 TEST(RenderCommand, ScaledImageFillsItsDestination) {
-  const auto picture = Render({"--size", "100x100", "--image", kSample, sample::kBadge565Name, "2", "2", "96", "96"},
-                              "scaled");
+  const auto picture =
+      Render({"--size", "100x100", "--image", kSample, sample::kBadge565Name, "2", "2", "96", "96"}, "scaled");
   ASSERT_TRUE(picture);
   int wrong = 0;
   for (int by = 1; by < 47 && wrong < 5; ++by) {
