@@ -85,6 +85,10 @@ doc=$tree/share/doc/zipgfx
 # The source tree's make targets, from the .PHONY lines of its makefiles.
 targets=$(cat "$source"/Makefile "$source"/*/*.mk "$source"/*/*/*.mk 2>/dev/null | sed -n 's/^\.PHONY: *//p' |
   tr ' ' '\n' | grep -E '^[a-z][a-z0-9-]*$' | LC_ALL=C sort -u | paste -sd '|' -)
+if [ -z "$targets" ]; then
+  echo "check_tree: no make targets in the makefiles of $source"
+  exit 1
+fi
 # The source tree's top-level files and folders, and the folders its builds make.
 tops=$( (ls -A "$source"; printf '%s\n' build dist out) | LC_ALL=C sort -u)
 # Words that may name a path or a file: runs of path characters, links and web
