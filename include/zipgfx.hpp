@@ -173,9 +173,9 @@ class Bitmap {
   LONG Height() const noexcept { return height_; }
   // The width to draw the whole bitmap at its own size, a plain copy.
   LONG EvenWidth() const noexcept { return width_ + (width_ & 1); }
-  // The height to draw it upright at its own size: a negative height (rows stored
-  // top-down) drawn as it stands comes out mirrored by DrawImage, and not at all by
-  // DrawImageTransparent.
+  // The height to draw it upright at its own size: a negative height (the first
+  // stored row is the picture's bottom row) drawn as it stands comes out mirrored by
+  // DrawImage, and not at all by DrawImageTransparent.
   LONG AbsoluteHeight() const noexcept { return height_ < 0 ? -height_ : height_; }
   // The handle is the caller's from now on, to be given to CloseBitmap.
   HBITMAP Release() noexcept {

@@ -18,7 +18,13 @@ using namespace zipgfx_test;
 
 using Archive = ArchiveHandle;
 
-Bytes EndRecordOnly() { return ZipBuilder().Build(); }
+// An end record alone, all its fields 0: what Python's zipfile, bsdtar and 7z write
+// for an archive with no entries.
+Bytes EndRecordOnly() {
+  Bytes bytes(22, 0);
+  bytes[0] = 0x50, bytes[1] = 0x4B, bytes[2] = 0x05, bytes[3] = 0x06;
+  return bytes;
+}
 
 TEST(OpenZipFile, RefusesWhatIsNotAReadableArchive) {
   struct Case {
@@ -37,7 +43,7 @@ TEST(OpenZipFile, RefusesWhatIsNotAReadableArchive) {
   const Case kCases[] = {
       {"empty file", {}},
       {"no end record", noEndRecord},
-      {"end record at offset 0", EndRecordOnly()},
+      {"an end record alone, at offset 0", EndRecordOnly()},
       {"number of this disk is 1", multiDisk},
       {"directory starts on disk 1", directoryOnDisk1},
       {"entry counts differ", countsDiffer},

@@ -506,4 +506,91 @@ TEST(UnzipFile, NullHandleAndNullNameGiveNullAndSizeZero) {
   EXPECT_EQ(size, 0u);
 }
 
+// A deflate stream made bit by bit: Huffman codes from their first bit, every other
+// field from its lowest bit, as the format packs them.
+class DeflateBits {
+ public:
+  void Field(std::uint32_t value, int bits) {
+    for (int i = 0; i < bits; ++i) Bit((value >> i) & 1);
+  }
+  // A symbol of the fixed literal/length code, and of the fixed distance code.
+  void LiteralOrLength(int symbol) {
+    if (symbol < 144) return Code(0x30 + symbol, 8);
+    if (symbol < 256) return Code(0x190 + symbol - 144, 9);
+    if (symbol < 280) return Code(symbol - 256, 7);
+    Code(0xC0 + symbol - 280, 8);
+  }
+  void Distance(int symbol) { Code(symbol, 5); }
+  // A stored block that is not the last, with its bytes.
+  void Stored(const Bytes& data) {
+    Field(0, 3);
+    used_ = 0;
+    Append16(&bytes_, static_cast<std::uint16_t>(data.size()));
+    Append16(&bytes_, static_cast<std::uint16_t>(~data.size()));
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
+  const Bytes& Stream() const { return bytes_; }
+
+ private:
+  void Code(std::uint32_t code, int bits) {
+    for (int i = bits - 1; i >= 0; --i) Bit((code >> i) & 1);
+  }
+  void Bit(std::uint32_t bit) {
+    if (used_ == 0) bytes_.push_back(0);
+    bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | (bit << used_));
+    used_ = (used_ + 1) % 8;
+  }
+  Bytes bytes_;
+  int used_ = 0;
+};
+
+// Deflate reserves the literal/length symbols 286 and 287 and the distance symbols 30
+// and 31. libdeflate reads the first two as a length of 258, as 285, and the others as
+// 29 (a distance of 24,577 and up); zlib refuses them. The library keeps libdeflate's
+// reading: such a stream extracts when its CRC-32 matches.
+TEST(UnzipFile, ReservedDeflateCodesReadAsTheirNeighbours) {
+  const Bytes history = MakeText(24577, 91);
+  struct Case {
+    const char* what;
+    Bytes stream;
+    Bytes expected;
+  };
+  std::vector<Case> cases;
+  for (int length : {286, 287}) {
+    DeflateBits bits;
+    bits.Field(1, 1);  // the last block, fixed codes
+    bits.Field(1, 2);
+    bits.LiteralOrLength('A');
+    bits.LiteralOrLength(length);
+    bits.Distance(0);  // 1 back
+    bits.LiteralOrLength(256);
+    cases.push_back({length == 286 ? "length symbol 286" : "length symbol 287", bits.Stream(), Bytes(259, 'A')});
+  }
+  {
+    DeflateBits bits;
+    bits.Stored(history);
+    bits.Field(1, 1);
+    bits.Field(1, 2);
+    for (int distance : {30, 31}) {
+      bits.LiteralOrLength(257);  // 3 bytes
+      bits.Distance(distance);
+      bits.Field(0, 13);  // 24,577 back
+    }
+    bits.LiteralOrLength(256);
+    Bytes expected = history;
+    expected.insert(expected.end(), history.begin(), history.begin() + 6);
+    cases.push_back({"distance symbols 30 and 31", bits.Stream(), expected});
+  }
+  for (const Case& c : cases) {
+    ZipEntrySpec entry = Entry("victim.bin", c.expected, 8);
+    entry.payload = c.stream;
+    Archive archive(ZipBuilder().Add(entry).Add(kGoodName, GoodData(), 8).Build());
+    ASSERT_TRUE(archive.IsOpen()) << c.what;
+    const Extraction result = archive.Extract("victim.bin");
+    EXPECT_TRUE(result.extracted) << c.what;
+    EXPECT_TRUE(result.bytes == c.expected) << c.what << ": " << FirstDifference(result.bytes, c.expected);
+    ExpectGoodEntryExtracts(archive, c.what);
+  }
+}
+
 }  // namespace

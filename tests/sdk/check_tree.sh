@@ -1,13 +1,15 @@
 #!/bin/sh
-# Usage: check_tree.sh TREE DEF_FILE VERSION
+# Usage: check_tree.sh TREE DEF_FILE VERSION SOURCE_DIR
 # The installed package holds exactly the SDK's files; every link of its documents
 # leads to a file of the package (and a heading of it, for a link with a #part), and
-# its README names no make target and no program that the package lacks; its DLL
-# exports exactly the names of the module-definition file, imports only system
-# DLLs, names its symbols file in a debug link and carries VERSION in its version
-# resource, as the CMake package's version file and the .pc file do.
+# its README and references send their reader to nothing the package lacks: no make
+# target, no path of the source tree (SOURCE_DIR) and no file of the library's own
+# that is not in the package; its DLL exports exactly the names of the
+# module-definition file, imports only system DLLs, names its symbols file in a
+# debug link and carries VERSION in its version resource, as the CMake package's
+# version file and the .pc file do.
 set -eu
-tree=$1 def=$2 version=$3
+tree=$1 def=$2 version=$3 source=$4
 status=0
 
 expected=$(cat <<'LIST'
@@ -76,17 +78,52 @@ for document in "$tree"/share/doc/zipgfx/*.md; do
   done
 done
 
-# The README is the source tree's parts for hosts: what it sends its reader to is here.
-readme=$tree/share/doc/zipgfx/README.md
-if grep -nE '\bmake (demo|view|test|dist|bench|fuzz|gradient-pictures)\b|`make`' "$readme"; then
-  echo "check_tree: the package's README sends its reader to make targets of the source tree (above)"
-  status=1
+# The README and the references are read where the package lies, without the source
+# tree: what they name is here. The changelog is exempt: it records what each
+# release brought to the source tree as well (its make targets, its sample host).
+doc=$tree/share/doc/zipgfx
+# The source tree's make targets, from the .PHONY lines of its makefiles.
+targets=$(cat "$source"/Makefile "$source"/*/*.mk "$source"/*/*/*.mk 2>/dev/null | sed -n 's/^\.PHONY: *//p' |
+  tr ' ' '\n' | grep -E '^[a-z][a-z0-9-]*$' | LC_ALL=C sort -u | paste -sd '|' -)
+if [ -z "$targets" ]; then
+  echo "check_tree: no make targets in the makefiles of $source"
+  exit 1
 fi
-for program in $(grep -oE '[A-Za-z0-9_-]+\.exe\b' "$readme" | LC_ALL=C sort -u); do
-  if [ ! -f "$tree/bin/$program" ]; then
-    echo "check_tree: the package's README names $program, which bin/ does not hold"
+# The source tree's top-level files and folders, and the folders its builds make.
+tops=$( (ls -A "$source"; printf '%s\n' build dist out) | LC_ALL=C sort -u)
+# Words that may name a path or a file: runs of path characters, links and web
+# addresses left out.
+words() {
+  sed 's|https\{0,1\}://[^ )>]*||g' "$1" | grep -oE '[A-Za-z0-9_.~$/-]+' | LC_ALL=C sort -u
+}
+for name in README.md api.md zipgfx-program.md; do
+  document=$doc/$name
+  if grep -nE "\\bmake ($targets)\\b|\`make\`" "$document"; then
+    echo "check_tree: $name sends its reader to make targets of the source tree (above)"
     status=1
   fi
+  for word in $(words "$document"); do
+    word=${word%.}
+    first=${word%%/*}
+    if [ "$first" != "$word" ] || [ -f "$source/$word" ]; then
+      # A path from the top of the source tree, or one of its top-level files.
+      if printf '%s\n' "$tops" | grep -qxF "$first" && [ ! -e "$tree/$word" ] && [ ! -e "$doc/$word" ]; then
+        echo "check_tree: $name names $word, a path of the source tree that the package does not hold"
+        status=1
+      fi
+      continue
+    fi
+    case "$word" in
+      # The release's zips, the package and its symbols, and what the latter holds.
+      zipgfx-VERSION-* | zipgfx-"$version"-win32* | zipgfx-"$version"-win64* | zipgfx.dll.debug) continue ;;
+      *.exe | zipgfx*.* | libzipgfx*.*) ;;
+      *) continue ;;
+    esac
+    if [ -z "$(find "$tree" -name "$word" -print -quit)" ]; then
+      echo "check_tree: $name names $word, which the package does not hold"
+      status=1
+    fi
+  done
 done
 
 dll=$tree/bin/zipgfx.dll
