@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
@@ -91,10 +92,18 @@ class CUnzip {
 
   ByteReader View() const { return file_.Bytes(); }
 
+  struct ReleaseDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const;
+  };
+
   // Destroyed in the reverse order: an open entry first, then the view, the mapping
   // and the file, and last the index that points into the view.
   NameIndex nameIndex_;
   MappedFile file_;
+  // Made for the first deflated entry and kept until Close: a decompressor holds
+  // nothing from one inflate that the next depends on, and making one costs more than
+  // inflating a small entry (11.6 KB cleared, the fixed codes' tables built again).
+  std::unique_ptr<libdeflate_decompressor, ReleaseDecompressor> decompressor_;
   ARCHIVE_STATE state_{};
   NameIndex::Position iteration_ = NameIndex::kEnd;
 };

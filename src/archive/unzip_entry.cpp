@@ -25,9 +25,10 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
 
 }  // namespace
 
-void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
-  libdeflate_free_decompressor(entry->decompressor);
-  std::free(entry);
+void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const { std::free(entry); }
+
+void CUnzip::ReleaseDecompressor::operator()(libdeflate_decompressor* decompressor) const {
+  libdeflate_free_decompressor(decompressor);
 }
 
 const char* DescribeUnzipResult(std::int32_t result) {
@@ -142,8 +143,10 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   entry->runningCrc = 0;
   entry->method = current.compressionMethod.Get();
   if (entry->method == kMethodDeflated) {
-    entry->decompressor = libdeflate_alloc_decompressor();
-    if (entry->decompressor == nullptr) return UNZIP_NO_MEMORY;
+    // A decompressor that cannot be made now may be made by a later extraction.
+    if (!decompressor_) decompressor_.reset(libdeflate_alloc_decompressor());
+    if (!decompressor_) return UNZIP_NO_MEMORY;
+    entry->decompressor = decompressor_.get();
   }
   // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
   entry->compressedLeft = sizes.compressedSize;
@@ -248,7 +251,6 @@ std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, 
   std::size_t consumed = 0, produced = 0;
   const libdeflate_result result = libdeflate_deflate_decompress_ex(
       entry->decompressor, source, entry->compressedLeft, buffer, entry->uncompressedLeft, &consumed, &produced);
-  libdeflate_free_decompressor(entry->decompressor);
   entry->decompressor = nullptr;
   // A stream that would write past the declared size is refused whole: its last
   // match may not have been written, so the bytes before it are not all there.

@@ -169,8 +169,8 @@ static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment"
 
 // The one entry being read.
 struct ENTRY_READ_STATE {
-  // Method 8: libdeflate's decompressor, which inflates the whole entry in one call;
-  // released once it has, and null for stored entries.
+  // Method 8: the archive's decompressor, which inflates the whole entry in one call;
+  // null once it has, and for stored entries. The archive owns it.
   libdeflate_decompressor* decompressor;
   // Method 0: the unread part of the chunk last fetched from the view.
   const std::uint8_t* nextIn;
@@ -183,7 +183,7 @@ struct ENTRY_READ_STATE {
   std::int32_t method;
 };
 
-// Frees the decompressor, when there still is one, and the record.
+// Frees the record.
 struct ReleaseEntryReadState {
   void operator()(ENTRY_READ_STATE* entry) const;
 };
