@@ -89,6 +89,10 @@ class CUnzip {
   // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
   // which holds length bytes; a count that falls short when the stream ends early.
   std::int32_t InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length);
+  // The next count bytes of an open stored entry where they lie in the view, taken as
+  // delivered (the CRC-32 is the caller's); null, with nothing taken, when the view
+  // does not hold them.
+  const std::uint8_t* TakeStoredBytes(ENTRY_READ_STATE* entry, std::uint32_t count) const;
 
   ByteReader View() const { return file_.Bytes(); }
 

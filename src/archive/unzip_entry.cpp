@@ -2,6 +2,7 @@
 // header, copied or inflated straight from the view, and verified by its CRC-32.
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -152,7 +153,6 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   entry->compressedLeft = sizes.compressedSize;
   entry->uncompressedLeft = sizes.uncompressedSize;
   entry->fetchOffset = sizes.localHeaderOffset + state->prefix + kLocalHeaderSize + localLengths;
-  entry->availIn = 0;
   state->openEntry = std::move(entry);
   return UNZIP_OK;
 }
@@ -211,33 +211,23 @@ std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::u
   if (length == 0 || entry.uncompressedLeft == 0) return 0;
   if (entry.method == kMethodDeflated) return InflateCurrentEntry(&entry, buffer, length);
 
-  const ByteReader view = View();
-  std::uint8_t* out = buffer;
-  std::uint32_t outLeft = std::min(length, entry.uncompressedLeft);
-  std::uint32_t count = 0;
-  while (outLeft > 0) {
-    if (entry.availIn == 0) {
-      if (entry.compressedLeft == 0) break;
-      // The next chunk is copied from where it lies in the view.
-      const std::uint32_t chunk = std::min(entry.compressedLeft, kFetchChunkSize);
-      const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
-      if (source == nullptr) return UNZIP_BAD_HEADER;
-      entry.fetchOffset += chunk;
-      entry.compressedLeft -= chunk;
-      entry.nextIn = source;
-      entry.availIn = chunk;
-    }
-    const std::uint32_t chunk = std::min(outLeft, entry.availIn);
-    std::memcpy(out, entry.nextIn, chunk);
-    entry.runningCrc = UpdateCrc32(entry.runningCrc, out, chunk);
-    entry.uncompressedLeft -= chunk;
-    entry.availIn -= chunk;
-    entry.nextIn += chunk;
-    outLeft -= chunk;
-    out += chunk;
-    count += chunk;
-  }
+  // A checked copy out of the view: no more than asked for, than the entry has left to
+  // deliver, or than its data holds.
+  const std::uint32_t count = std::min({length, entry.uncompressedLeft, entry.compressedLeft});
+  const std::uint8_t* source = TakeStoredBytes(&entry, count);
+  if (source == nullptr) return UNZIP_BAD_HEADER;
+  std::memcpy(buffer, source, count);
+  entry.runningCrc = UpdateCrc32(entry.runningCrc, buffer, count);
   return static_cast<std::int32_t>(count);
+}
+
+const std::uint8_t* CUnzip::TakeStoredBytes(ENTRY_READ_STATE* entry, std::uint32_t count) const {
+  const std::uint8_t* source = View().At(entry->fetchOffset, count);
+  if (source == nullptr) return nullptr;
+  entry->fetchOffset += count;
+  entry->compressedLeft -= count;
+  entry->uncompressedLeft -= count;
+  return source;
 }
 
 std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length) {
