@@ -49,7 +49,9 @@ class CUnzip {
   std::int32_t CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved = nullptr);
   // Up to length bytes of the open entry into buffer: the count delivered, or a result
   // code. A stored entry may be read in pieces; a deflated one is inflated whole by
-  // the first read, which must take all of it (UNZIP_BUF_ERROR otherwise).
+  // the first read, which must take all of it (UNZIP_BUF_ERROR otherwise). A deflated
+  // entry declaring 0 bytes is inflated by a read of any length when it has compressed
+  // bytes, which must then be a stream of nothing.
   std::int32_t ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length);
   std::int32_t CloseCurrentEntry(ARCHIVE_STATE* state);
 

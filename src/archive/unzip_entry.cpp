@@ -208,8 +208,8 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
 std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
   if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
   ENTRY_READ_STATE& entry = *state->openEntry;
-  if (length == 0 || entry.uncompressedLeft == 0) return 0;
   if (entry.method == kMethodDeflated) return InflateCurrentEntry(&entry, buffer, length);
+  if (length == 0 || entry.uncompressedLeft == 0) return 0;
 
   // A checked copy out of the view: no more than asked for, than the entry has left to
   // deliver, or than its data holds.
@@ -233,6 +233,14 @@ const std::uint8_t* CUnzip::TakeStoredBytes(ENTRY_READ_STATE* entry, std::uint32
 std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length) {
   // Inflated once: what it gave has been delivered.
   if (entry->decompressor == nullptr) return 0;
+  // A read of nothing reads nothing, but for an entry declaring no bytes: its stream
+  // must hold none, so it is inflated when there is one.
+  if (length == 0 && entry->uncompressedLeft != 0) return 0;
+  // No compressed bytes at all: an empty entry, as stored archives write it.
+  if (entry->compressedLeft == 0 && entry->uncompressedLeft == 0) {
+    entry->decompressor = nullptr;
+    return 0;
+  }
   // The whole entry in one call, straight from the view into the caller's buffer: a
   // buffer that cannot hold all of it gets nothing.
   if (length < entry->uncompressedLeft) return UNZIP_BUF_ERROR;
