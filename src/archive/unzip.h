@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "archive/entry_buffer.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"
@@ -37,6 +38,13 @@ class CUnzip {
   // position of the index without a header ends the iteration. An entry found also by a
   // second reading of its name is visited once, under its name.
   virtual BYTE* ExtractNextFile(WideString* name, DWORD* size, BOOL restart);
+
+  // ExtractFile without a new buffer, for bytes that are read and let go before the
+  // next extraction: the same checks, the CRC-32 included, and the same entry left open
+  // or closed. A stored entry's bytes are where they lie in the view, valid until
+  // Close; a deflated one is inflated into buffer, grown when it must be, and valid
+  // until buffer next changes. Empty (null data) when the entry does not extract.
+  ByteReader ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer);
 
   const NameIndex& GetNameIndex() const { return nameIndex_; }
   const ARCHIVE_STATE& GetArchiveState() const { return state_; }
@@ -86,8 +94,20 @@ class CUnzip {
   std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
   // Folds key and enters it for header.
   void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
-  // Extracts the entry whose central header is header (steps shared by both lookups).
+  // The header of the entry whose name folds like name, or null; size receives 0.
+  const INTERNAL_FILE_INFO* FindEntry(LPCWSTR name, DWORD* size) const;
+  enum class ExtractionStart {
+    kOpen,        // the entry is open, and a read can deliver its declared size
+    kRefused,     // nothing is open: the entry does not extract
+    kFallsShort,  // the entry is open, but its data cannot hold its declared size
+  };
+  // The steps every extraction begins with: the entry whose central header is header
+  // made current and opened, and its sizes measured against each other.
+  ExtractionStart StartExtraction(const INTERNAL_FILE_INFO* header);
+  // Extracts the entry whose central header is header into a new buffer (steps shared
+  // by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
+  ByteReader ExtractEntryInPlace(const INTERNAL_FILE_INFO* header, EntryBuffer* buffer);
   // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
   // which holds length bytes; a count that falls short when the stream ends early.
   std::int32_t InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length);

@@ -54,14 +54,23 @@ const char* DescribeUnzipResult(std::int32_t result) {
 }
 
 BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
+  const INTERNAL_FILE_INFO* header = FindEntry(name, size);
+  return header != nullptr ? ExtractEntry(header, size) : nullptr;
+}
+
+ByteReader CUnzip::ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer) {
+  DWORD size = 0;
+  const INTERNAL_FILE_INFO* header = FindEntry(name, &size);
+  return header != nullptr ? ExtractEntryInPlace(header, buffer) : ByteReader();
+}
+
+const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) const {
   WideString folded;
   if (name != nullptr) folded = name;
   FoldName(&folded);
   *size = 0;
   if (!IsMapped() || state_.entryCount == 0) return nullptr;
-  const INTERNAL_FILE_INFO* header = nameIndex_.Find(folded.data(), folded.size());
-  if (header == nullptr) return nullptr;
-  return ExtractEntry(header, size);
+  return nameIndex_.Find(folded.data(), folded.size());
 }
 
 BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
@@ -86,14 +95,14 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
   return ExtractEntry(header, size);
 }
 
-BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
+CUnzip::ExtractionStart CUnzip::StartExtraction(const INTERNAL_FILE_INFO* header) {
   std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
   // The index holds only headers that lie in the view with their name, extra field and
   // comment.
   const std::uint8_t* extra =
       reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize + header->fileNameLength.Get();
   state_.currentExtra = ByteReader(extra, header->extraFieldLength.Get());
-  if (OpenCurrentEntry(&state_) != UNZIP_OK) return nullptr;
+  if (OpenCurrentEntry(&state_) != UNZIP_OK) return ExtractionStart::kRefused;
 
   // The sizes as the open entry took them, those of a ZIP64 extra field included.
   const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
@@ -101,11 +110,21 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   // A count above INT32_MAX could not be told from a result code.
   if (uncompressedSize > INT32_MAX) {
     CloseCurrentEntry(&state_);
-    return nullptr;
+    return ExtractionStart::kRefused;
   }
+  // The read would fall short: fail as it would, without allocating a size that the
+  // data cannot fill.
   if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), compressedSize, uncompressedSize)) {
-    // The read would fall short: fail as it would, without allocating a size that the
-    // data cannot fill.
+    return ExtractionStart::kFallsShort;
+  }
+  return ExtractionStart::kOpen;
+}
+
+BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
+  const ExtractionStart start = StartExtraction(header);
+  if (start == ExtractionStart::kRefused) return nullptr;
+  const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
+  if (start == ExtractionStart::kFallsShort) {
     *size = uncompressedSize;
     return nullptr;
   }
@@ -122,6 +141,30 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   }
   delete[] buffer;
   return nullptr;
+}
+
+ByteReader CUnzip::ExtractEntryInPlace(const INTERNAL_FILE_INFO* header, EntryBuffer* buffer) {
+  if (StartExtraction(header) != ExtractionStart::kOpen) return ByteReader();
+  ENTRY_READ_STATE& entry = *state_.openEntry;
+  const std::uint32_t uncompressedSize = entry.uncompressedLeft;
+  const std::uint8_t* bytes = nullptr;
+  if (entry.method == kMethodStored) {
+    // The bytes stay where they are; the file is open without write sharing, so the
+    // bytes the CRC-32 covers are the bytes the caller reads.
+    bytes = TakeStoredBytes(&entry, uncompressedSize);
+    if (bytes != nullptr) entry.runningCrc = UpdateCrc32(entry.runningCrc, bytes, uncompressedSize);
+  } else {
+    std::uint8_t* out = buffer->Reserve(uncompressedSize);
+    if (out == nullptr) {
+      CloseCurrentEntry(&state_);
+      return ByteReader();
+    }
+    const std::int32_t count = ReadCurrentEntry(&state_, out, uncompressedSize);
+    if (count >= 0 && static_cast<std::uint32_t>(count) == uncompressedSize) bytes = out;
+  }
+  // As for a new buffer, a short read leaves the entry open.
+  if (bytes == nullptr || CloseCurrentEntry(&state_) != UNZIP_OK) return ByteReader();
+  return ByteReader(bytes, uncompressedSize);
 }
 
 std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
