@@ -407,6 +407,14 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
   ZipEntrySpec encrypted = Entry("encrypted", data, 8);
   encrypted.flags = 0x0001;
   ZipEntrySpec badCrc = Entry("bad-crc", data, 8);
+  // Damaged streams: a reserved block type, and a stream whose second half is noise,
+  // which fails after the decompressor has built its tables.
+  ZipEntrySpec reserved = Entry("reserved-block", data, 8);
+  reserved.payload = Bytes{0x07, 0xFF, 0xFF};
+  ZipEntrySpec damaged = Entry("damaged", data, 8);
+  damaged.payload = DeflateRaw(data);
+  const Bytes noise = MakeNoise(damaged.payload->size() / 2, 82);
+  std::copy(noise.begin(), noise.end(), damaged.payload->end() - static_cast<std::ptrdiff_t>(noise.size()));
   ZipLayout layout;
   Bytes bytes = ZipBuilder()
                     .Add(shortStream)
@@ -416,12 +424,15 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
                     .Add(badCrc)
                     .Add(kGoodName, GoodData(), 8)
                     .Add("stored-good", data, 0)
+                    .Add(reserved)
+                    .Add(damaged)
                     .Build(&layout);
   Patch32(&bytes, layout.localHeaderOffsets[4] + kLocalCrc, 1);
   Patch32(&bytes, layout.centralHeaderOffsets[4] + kCentralCrc, 1);
   Archive archive(bytes);
   ASSERT_TRUE(archive.IsOpen());
-  for (const char* failing : {"short-stream", "short-stored", "bzip2", "encrypted", "bad-crc", "missing"}) {
+  for (const char* failing :
+       {"short-stream", "short-stored", "bzip2", "encrypted", "bad-crc", "reserved-block", "damaged", "missing"}) {
     for (const char* good : {"good.txt", "stored-good"}) {
       EXPECT_FALSE(archive.Extract(failing).extracted) << failing;
       const Extraction result = archive.Extract(good);
