@@ -10,8 +10,8 @@
 namespace zipgfx {
 
 // The most memory the inflate buffer keeps from one BMP entry to the next: a larger
-// one, which only an entry of more than 16 MiB needs (a 24-bit picture of some
-// 2,300 x 2,300), is released once that entry's bitmap is made.
+// one, which only an entry of more than 16 MiB needs (a 24-bit picture of about
+// 2,360 x 2,360), is released once that entry's bitmap is made.
 constexpr std::uint32_t kKeptInflateBufferBound = 16u << 20;
 
 class CUnzipBmp : public CUnzip {
