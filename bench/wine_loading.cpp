@@ -186,15 +186,19 @@ bool PrintSingleEntryRows(const wchar_t* path) {
   return ok;
 }
 
+std::vector<BmpEntry> SkinEntries() {
+  std::vector<BmpEntry> entries;
+  for (SkinEntry& entry : MakeSkin()) {
+    entries.push_back(MakeEntry(entry.name, std::move(entry.bmp), entry.deflated, entry.width, entry.height));
+  }
+  return entries;
+}
+
 // A whole skin: loaded warm from an archive opened once, and opened, loaded once and
 // closed.
 bool PrintSkinRows(const wchar_t* path) {
-  std::vector<BmpEntry> entries;
-  std::size_t deflated = 0;
-  for (SkinEntry& entry : MakeSkin()) {
-    deflated += entry.deflated;
-    entries.push_back(MakeEntry(entry.name, std::move(entry.bmp), entry.deflated, entry.width, entry.height));
-  }
+  const std::vector<BmpEntry> entries = SkinEntries();
+  const auto deflated = std::count_if(entries.begin(), entries.end(), [](const BmpEntry& e) { return e.deflated; });
   if (!WriteArchive(path, entries)) return false;
   HZIPARCHIVE archive = OpenZipFile(path);
   if (archive == nullptr) return false;
@@ -220,8 +224,8 @@ bool PrintSkinRows(const wchar_t* path) {
         floorAll();
       });
   char what[160];
-  std::snprintf(what, sizeof what, "a skin of %zu entries (%zu deflated), every one loaded with `UnzipBitmap`",
-                entries.size(), deflated);
+  std::snprintf(what, sizeof what, "a skin of %zu entries (%ld deflated), every one loaded with `UnzipBitmap`",
+                entries.size(), static_cast<long>(deflated));
   PrintRow(what, warm, "the sum of their floors", warmFloor, 1.15);
   PrintRow("the same skin: `OpenZipFile`, every entry loaded once, `CloseZipFile`", opened,
            "the file read once, and the sum of the floors", openedFloor);
@@ -285,6 +289,20 @@ bool PrintSmallEntryRow(const wchar_t* path) {
 }
 
 }  // namespace
+
+bool LoadSkinRepeatedly(const wchar_t* path, bool floor, int times) {
+  const std::vector<BmpEntry> entries = SkinEntries();
+  if (!WriteArchive(path, entries)) return false;
+  HZIPARCHIVE archive = OpenZipFile(path);
+  Floor floors(entries);
+  bool ok = archive != nullptr;
+  for (int time = 0; time < times && ok; ++time) {
+    for (const BmpEntry& entry : entries) ok = (floor ? floors.Load(entry) : LoadBitmap(archive, entry)) && ok;
+  }
+  CloseZipFile(archive);
+  DeleteFileW(path);
+  return ok;
+}
 
 bool PrintLoadingRows(const wchar_t* path) {
   return PrintSingleEntryRows(path) && PrintSkinRows(path) && PrintSmallEntryRow(path);

@@ -9,4 +9,8 @@ namespace zipgfx_bench {
 // when an archive could not be written or a load gave the wrong result.
 bool PrintLoadingRows(const wchar_t* path);
 
+// Loads the skin of the rows warm, times over (or its floors, with floor), untimed: for
+// a profiler.
+bool LoadSkinRepeatedly(const wchar_t* path, bool floor, int times);
+
 }  // namespace zipgfx_bench

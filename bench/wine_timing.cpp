@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,7 +172,23 @@ bool ZlibOneShot(const Bytes& stream, std::uint32_t size, std::uint32_t crc) {
 
 }  // namespace
 
-int main() {
+// With an argument, for a profiler: "loading" runs only the rows of wine_loading.cpp,
+// "skin N" and "skin-floor N" load its skin warm N times, or its floors, untimed.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    wchar_t directory[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, directory);
+    GetTempFileNameW(directory, L"zgx", 0, path);
+    const std::string mode = argv[1];
+    if (mode == "loading") {
+      PrintTableHeader();
+      return zipgfx_bench::PrintLoadingRows(path) ? 0 : 1;
+    }
+    const int times = argc > 2 ? std::atoi(argv[2]) : 100;
+    if (mode == "skin" || mode == "skin-floor")
+      return zipgfx_bench::LoadSkinRepeatedly(path, mode != "skin", times) ? 0 : 1;
+    return 2;
+  }
   PrintTableHeader();
   const COLORREF c1 = RGB(200, 40, 10), c2 = RGB(20, 90, 230);
   Surface target(kAreaWidth, kAreaHeight);
