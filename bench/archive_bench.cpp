@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/entry_crc.h"
 #include "archive/name_fold.h"
 #include "archive/unzip.h"
 #include "archive_bench.h"
@@ -415,7 +416,8 @@ void ZipgfxExtractSmall(benchmark::State& state, const std::string& archivePath,
 
 // The same entries found by the library's own look-up (the name copied, folded and
 // found in the index), then inflated by libdeflate with one decompressor kept into a
-// new buffer, checked with its CRC-32, and the buffer freed.
+// new buffer, checked with the library's CRC-32 (the fastest at hand), and the buffer
+// freed.
 void LookupThenLibdeflate(benchmark::State& state, const std::string& archivePath, std::uint32_t count) {
   const std::u16string path = Widen(archivePath);
   zipgfx::CUnzip archive;
@@ -440,7 +442,7 @@ void LookupThenLibdeflate(benchmark::State& state, const std::string& archivePat
       const bool ok = out != nullptr &&
                       libdeflate_deflate_decompress(decompressor, data, header->compressedSize.Get(), out, size,
                                                     &produced) == LIBDEFLATE_SUCCESS &&
-                      libdeflate_crc32(0, out, produced) == header->crc32.Get();
+                      zipgfx::UpdateCrc32(0, out, produced) == header->crc32.Get();
       benchmark::DoNotOptimize(out);
       extracted += ok;
       std::free(out);

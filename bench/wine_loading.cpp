@@ -1,7 +1,9 @@
 // The floor of a bitmap is what no loader can avoid: a 5-6-5 DIB section of the
 // result's size filled by memcpy from a warm buffer, and for a deflated entry also
 // libdeflate's one call into a warm buffer with one decompressor kept, and the CRC-32
-// of what it gave. Every side releases what it made, as a host does.
+// of what it gave. The CRC-32 is the library's own, the fastest at hand (twice as fast
+// as libdeflate 1.14's where VPCLMULQDQ is there). Every side releases what it made,
+// as a host does.
 #include "wine_loading.h"
 
 #include <libdeflate.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/entry_crc.h"
 #include "skin_pictures.h"
 #include "support/zip_builder.h"
 #include "wine_timing_support.h"
@@ -87,7 +90,7 @@ class Floor {
       std::size_t produced = 0;
       ok = libdeflate_deflate_decompress(decompressor_, entry.stream.data(), entry.stream.size(), inflated_.data(),
                                          entry.bmp.size(), &produced) == LIBDEFLATE_SUCCESS &&
-           libdeflate_crc32(0, inflated_.data(), produced) == entry.crc;
+           zipgfx::UpdateCrc32(0, inflated_.data(), produced) == entry.crc;
     }
     struct {
       BITMAPINFOHEADER header;
@@ -275,7 +278,7 @@ bool PrintSmallEntryRow(const wchar_t* path) {
           ok = out != nullptr &&
                libdeflate_deflate_decompress(decompressor, small.stream.data(), small.stream.size(), out, small.size,
                                              &produced) == LIBDEFLATE_SUCCESS &&
-               libdeflate_crc32(0, out, produced) == small.crc && ok;
+               zipgfx::UpdateCrc32(0, out, produced) == small.crc && ok;
           std::free(out);
         }
       });
@@ -283,7 +286,7 @@ bool PrintSmallEntryRow(const wchar_t* path) {
   CloseZipFile(archive);
   DeleteFileW(path);
   PrintRow("`UnzipFile` and `CloseFile` of 10,000 small deflated entries (64 to 2,047 bytes), per entry",
-           unzipped / kEntries, "`malloc`, libdeflate's one call (one decompressor kept), its CRC-32, `free`",
+           unzipped / kEntries, "`malloc`, libdeflate's one call (one decompressor kept), the CRC-32, `free`",
            inflated / kEntries, 1.10);
   return ok;
 }

@@ -85,7 +85,7 @@ const Comparison kComparisons[] = {
     {"65,535 small entries", "extract_small/zipgfx_UnzipFile/65535", "extract_small/lookup_then_libdeflate/65535",
      Goal::kAtMost, 1.15,
      "the deflated ones by case-swapped name: against the library's look-up, then libdeflate (one decompressor kept) "
-     "into a new buffer, its CRC-32 and free",
+     "into a new buffer, the CRC-32 and free",
      true},
     {"65,535 small entries", "extract_all/zipgfx/65535", "extract_all/libzip_exact_case/65535", Goal::kBelow, 1.0,
      "open + extract all: zipgfx any case, libzip exact case"},
