@@ -250,12 +250,23 @@ std::vector<ExtractCase> ExtractCases() {
   };
 }
 
+// Every case's entry in one archive on disk.
+struct CasesArchive {
+  CasesArchive() : file(Build()), path(file.WidePath()), absolute(AbsolutePath(file)) {}
+  static Bytes Build() {
+    ZipBuilder builder;
+    for (const ExtractCase& c : ExtractCases()) builder.Add(c.name, c.data, c.method);
+    return builder.Build();
+  }
+  TempFile file;
+  Wide path;
+  std::string absolute;
+};
+
 TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
-  ZipBuilder builder;
-  for (const ExtractCase& c : ExtractCases()) builder.Add(c.name, c.data, c.method);
-  TempFile file(builder.Build());
-  const Wide path = file.WidePath();
-  const std::string absolute = AbsolutePath(file);
+  const CasesArchive cases;
+  const Wide& path = cases.path;
+  const std::string& absolute = cases.absolute;
   for (const ExtractCase& c : ExtractCases()) {
     const Wide name = ToWide(c.name);
     for (FailureMode mode : kModes) {
@@ -296,11 +307,9 @@ TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
 // After a first deflated entry the archive keeps its decompressor: a later extraction
 // has no point of its own for it, and fails as cleanly at the points it has.
 TEST(AllocationFaults, ExtractingWithTheKeptDecompressorGivesAllOrNothingAtEveryPoint) {
-  ZipBuilder builder;
-  for (const ExtractCase& c : ExtractCases()) builder.Add(c.name, c.data, c.method);
-  TempFile file(builder.Build());
-  const Wide path = file.WidePath();
-  const std::string absolute = AbsolutePath(file);
+  const CasesArchive cases;
+  const Wide& path = cases.path;
+  const std::string& absolute = cases.absolute;
   const ExtractCase first = ExtractCases()[5];  // deflated-1000.txt
   for (const ExtractCase& c : ExtractCases()) {
     if (c.method != 8) continue;
