@@ -25,7 +25,7 @@ using namespace zipgfx_test;
 const std::string kGoodName = "good.txt", kVictimName = "victim.txt";
 Bytes GoodData() { return MakeText(2500, 1); }
 const Bytes& VictimData() {
-  static const Bytes data = MakeText(40000, 9);  // over two 16 KiB input chunks when stored
+  static const Bytes data = MakeText(40000, 9);  // ten pages of the view when stored
   return data;
 }
 std::uint32_t VictimSize() { return static_cast<std::uint32_t>(VictimData().size()); }

@@ -21,7 +21,7 @@ namespace {
 
 using namespace zipgfx_test;
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kSixteenKiB = 16384;
 
 using zipgfx::ARCHIVE_STATE;
 using zipgfx::CUnzipBmp;
@@ -308,7 +308,7 @@ TEST(EntryOperations, RefuseToWorkWithoutAReadyStateOrAnOpenEntry) {
 // A stored entry is a checked copy out of the view: each read copies what it asks for
 // from where the last one stopped, and no more than the entry has left.
 TEST(ReadCurrentEntry, CopiesStoredDataOutOfTheViewAsAskedFor) {
-  const Bytes data = MakeNoise(2 * kChunk + 5000, 5);
+  const Bytes data = MakeNoise(2 * kSixteenKiB + 5000, 5);
   ZipLayout layout;
   OpenArchive open(ZipBuilder().Add("stored", data, 0).Build(&layout));
   ASSERT_TRUE(open.opened);
@@ -323,8 +323,11 @@ TEST(ReadCurrentEntry, CopiesStoredDataOutOfTheViewAsAskedFor) {
   struct Step {
     std::uint32_t length, count;
   } const kSteps[] = {
-      {1, 1},      {kChunk - 1, kChunk - 1}, {kChunk, kChunk}, {kChunk, 5000},  // only what is left
-      {kChunk, 0},                                                              // nothing left
+      {1, 1},
+      {kSixteenKiB - 1, kSixteenKiB - 1},
+      {kSixteenKiB, kSixteenKiB},
+      {kSixteenKiB, 5000},  // only what is left
+      {kSixteenKiB, 0},     // nothing left
   };
   std::size_t delivered = 0;
   for (const Step& step : kSteps) {
@@ -359,7 +362,7 @@ TEST(ReadCurrentEntry, CopiesNoMoreOfAStoredEntryThanItDeclares) {
 }
 
 TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
-  const Bytes data = MakeNoise(3 * kChunk, 9);
+  const Bytes data = MakeNoise(3 * kSixteenKiB, 9);
   struct Case {
     std::size_t stored;  // bytes of data present: the compressed size
     std::uint32_t part;  // bytes asked for by each read
@@ -367,9 +370,9 @@ TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
       {0, 1000},
       {5000, 1000},
       {5000, 7000},
-      {kChunk + 1000, 7000},         // the second read takes the second chunk
-      {2 * kChunk, kChunk},          // ends on a chunk boundary
-      {2 * kChunk + 1, 3 * kChunk},  // all of it asked for at once
+      {kSixteenKiB + 1000, 7000},              // the second read takes the second chunk
+      {2 * kSixteenKiB, kSixteenKiB},          // ends on a chunk boundary
+      {2 * kSixteenKiB + 1, 3 * kSixteenKiB},  // all of it asked for at once
 
   };
   for (const Case& c : kCases) {
@@ -445,7 +448,7 @@ TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
 // leaves the entry as it was; then a read of all of it delivers it, with trailing
 // bytes after the stream left unread.
 TEST(ReadCurrentEntry, InflatesADeflatedEntryWholeOrNotAtAll) {
-  const Bytes data = MakeText(3 * kChunk, 12);
+  const Bytes data = MakeText(3 * kSixteenKiB, 12);
   ZipEntrySpec entry = Entry("deflated", data, 8);
   const Bytes stream = DeflateRaw(data);
   Bytes payload = stream;
@@ -459,7 +462,8 @@ TEST(ReadCurrentEntry, InflatesADeflatedEntryWholeOrNotAtAll) {
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
   const std::uint32_t dataOffset = state.openEntry->fetchOffset;
   Bytes out(data.size() + 10);
-  for (std::uint32_t part : {1u, static_cast<std::uint32_t>(kChunk), static_cast<std::uint32_t>(data.size() - 1)}) {
+  for (std::uint32_t part :
+       {1u, static_cast<std::uint32_t>(kSixteenKiB), static_cast<std::uint32_t>(data.size() - 1)}) {
     EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), part), zipgfx::UNZIP_BUF_ERROR) << part;
     EXPECT_EQ(state.openEntry->uncompressedLeft, data.size()) << part;
     EXPECT_EQ(state.openEntry->fetchOffset, dataOffset) << part;

@@ -18,7 +18,7 @@ namespace {
 
 using namespace zipgfx_test;
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kSixteenKiB = 16384;
 
 struct Extraction {
   bool extracted = false;  // a non-null buffer came back
@@ -83,7 +83,7 @@ TEST(UnzipFile, EmptyEntriesAndFoldersGiveANonNullBufferOfSizeZero) {
   }
 }
 
-TEST(UnzipFile, ExtractsEntriesOfOneTwoAndThreeInputChunks) {
+TEST(UnzipFile, ExtractsStoredAndDeflatedEntriesFromOneByteToManyPages) {
   struct Case {
     const char* what;
     Bytes data;
@@ -91,12 +91,12 @@ TEST(UnzipFile, ExtractsEntriesOfOneTwoAndThreeInputChunks) {
   };
   const Case kCases[] = {
       {"stored, one byte", MakeNoise(1, 1), 0},
-      {"stored, exactly one chunk", MakeNoise(kChunk, 2), 0},
-      {"stored, one chunk and a byte", MakeNoise(kChunk + 1, 3), 0},
-      {"stored, three chunks", MakeNoise(2 * kChunk + 5000, 4), 0},
-      {"stored, exactly three chunks", MakeNoise(3 * kChunk, 5), 0},
-      {"deflated text, three chunks of input", MakeText(9 * kChunk, 6), 8},
-      {"deflated noise, three chunks of input", MakeNoise(2 * kChunk + 7000, 7), 8},
+      {"stored, 16 KiB", MakeNoise(kSixteenKiB, 2), 0},
+      {"stored, 16 KiB and a byte", MakeNoise(kSixteenKiB + 1, 3), 0},
+      {"stored, 37,768 bytes", MakeNoise(2 * kSixteenKiB + 5000, 4), 0},
+      {"stored, 48 KiB", MakeNoise(3 * kSixteenKiB, 5), 0},
+      {"deflated text, 144 KiB", MakeText(9 * kSixteenKiB, 6), 8},
+      {"deflated noise, 39,768 bytes", MakeNoise(2 * kSixteenKiB + 7000, 7), 8},
   };
   ZipBuilder builder;
   for (const Case& c : kCases) builder.Add(c.what, c.data, c.method);
@@ -242,7 +242,7 @@ TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
       {"local compressed size alone, both sizes in the field", 0, kSizes, false, true},
       {"streamed: local sizes of 0 and a data descriptor", kZip64Uncompressed, kSizes, true},
   };
-  const Bytes text = MakeText(3 * kChunk, 23), noise = MakeNoise(kChunk + 10, 24);
+  const Bytes text = MakeText(3 * kSixteenKiB, 23), noise = MakeNoise(kSixteenKiB + 10, 24);
   for (const Case& c : kCases) {
     for (std::uint16_t method : {0, 8}) {
       const std::string what = std::string(c.what) + (method == 8 ? ", deflated" : ", stored");
@@ -314,7 +314,7 @@ Bytes ArchiveWithCrc(const ZipEntrySpec& entry, std::uint32_t crc) {
 }
 
 TEST(UnzipFile, AWrongCrcGivesNullWithTheUncompressedSize) {
-  const Bytes data = MakeText(3 * kChunk, 51);
+  const Bytes data = MakeText(3 * kSixteenKiB, 51);
   for (std::uint16_t method : {0, 8}) {
     Archive archive(ArchiveWithCrc(Entry("victim.bin", data, method), Crc32Of(data) ^ 0x00010000));
     ASSERT_TRUE(archive.IsOpen()) << method;

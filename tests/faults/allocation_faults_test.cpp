@@ -242,7 +242,7 @@ std::vector<ExtractCase> ExtractCases() {
       {"stored-0.bin", {}, 0},
       {"stored-1.bin", BytesOf("x"), 0},
       {"stored-100.txt", MakeText(100, 2), 0},
-      {"stored-40000.bin", MakeNoise(40000, 3), 0},  // three chunks of input
+      {"stored-40000.bin", MakeNoise(40000, 3), 0},
       {"deflated-1.txt", BytesOf("y"), 8},
       {"deflated-1000.txt", MakeText(1000, 4), 8},
       {"deflated-100000.txt", MakeText(100000, 5), 8},
