@@ -44,7 +44,7 @@ bool DetectCarrylessMultiply() {
 
 bool DetectWideCarrylessMultiply() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (!DetectCarrylessMultiply() || __get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
   // AVX and OSXSAVE, and the system saving the upper halves of the YMM registers
   // (XCR0 bits 1 and 2), read through the raw instruction: _xgetbv would need the
   // xsave target for the whole file.
@@ -58,25 +58,31 @@ bool DetectWideCarrylessMultiply() {
 }
 #endif
 
+// Both levels, detected once.
+struct CarrylessLevels {
+  bool narrow = false;
+  bool wide = false;
+};
+
+const CarrylessLevels& DetectedLevels() {
+#ifdef ZIPGFX_CARRYLESS_CRC
+  static const CarrylessLevels levels = [] {
+    CarrylessLevels detected;
+    detected.narrow = DetectCarrylessMultiply();
+    detected.wide = detected.narrow && DetectWideCarrylessMultiply();
+    return detected;
+  }();
+#else
+  static const CarrylessLevels levels;
+#endif
+  return levels;
+}
+
 }  // namespace
 
-bool HasCarrylessCrc32() {
-#ifdef ZIPGFX_CARRYLESS_CRC
-  static const bool available = DetectCarrylessMultiply();
-  return available;
-#else
-  return false;
-#endif
-}
+bool HasCarrylessCrc32() { return DetectedLevels().narrow; }
 
-bool HasWideCarrylessCrc32() {
-#ifdef ZIPGFX_CARRYLESS_CRC
-  static const bool available = DetectWideCarrylessMultiply();
-  return available;
-#else
-  return false;
-#endif
-}
+bool HasWideCarrylessCrc32() { return DetectedLevels().wide; }
 
 #ifdef ZIPGFX_CARRYLESS_CRC
 #define ZIPGFX_CARRYLESS __attribute__((target("pclmul,sse4.1")))
@@ -100,6 +106,7 @@ ZIPGFX_CARRYLESS inline __m128i Fold(__m128i lane, __m128i constants, __m128i ne
 // x^(d-32) move a lane forward by d bits; x^64, then the polynomial and its Barrett
 // constant, reduce the last lane.
 alignas(32) const std::uint64_t kFold1024[4] = {0x01e88ef372, 0x014a7fe880, 0x01e88ef372, 0x014a7fe880};
+alignas(32) const std::uint64_t kFold256[4] = {0x00f1da05aa, 0x015a546366, 0x00f1da05aa, 0x015a546366};
 alignas(16) const std::uint64_t kFold512[2] = {0x0154442bd4, 0x01c6e41596};
 alignas(16) const std::uint64_t kFold128[2] = {0x01751997d0, 0x00ccaa009e};
 alignas(16) const std::uint64_t kFold64[2] = {0x0163cd6124, 0};
@@ -172,19 +179,15 @@ ZIPGFX_WIDE_CARRYLESS std::uint32_t FoldCrc32Wide(std::uint32_t crc, const std::
     x3 = Fold(x3, constants, Load256(data + 64));
     x4 = Fold(x4, constants, Load256(data + 96));
   }
-  // The eight blocks into one, in the order of their bytes.
+  // The four lanes into one, then its two blocks, in the order of their bytes. (No
+  // vector may stand in memory: the Windows x64 compiler does not align the stack to
+  // 32 bytes.)
+  const __m256i by256 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFold256));
+  x1 = Fold(x1, by256, x2);
+  x1 = Fold(x1, by256, x3);
+  x1 = Fold(x1, by256, x4);
   const __m128i by128 = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
-  // Written out, so that no vector stands in memory: the Windows x64 compiler does not
-  // align the stack to 32 bytes.
-  __m128i x = _mm256_castsi256_si128(x1);
-  x = Fold(x, by128, _mm256_extracti128_si256(x1, 1));
-  x = Fold(x, by128, _mm256_castsi256_si128(x2));
-  x = Fold(x, by128, _mm256_extracti128_si256(x2, 1));
-  x = Fold(x, by128, _mm256_castsi256_si128(x3));
-  x = Fold(x, by128, _mm256_extracti128_si256(x3, 1));
-  x = Fold(x, by128, _mm256_castsi256_si128(x4));
-  x = Fold(x, by128, _mm256_extracti128_si256(x4, 1));
-  return FinishFold(x, data, length);
+  return FinishFold(Fold(_mm256_castsi256_si128(x1), by128, _mm256_extracti128_si256(x1, 1)), data, length);
 }
 #else
 std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t*, std::size_t) { return crc; }

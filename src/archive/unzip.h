@@ -107,7 +107,6 @@ class CUnzip {
   // Extracts the entry whose central header is header into a new buffer (steps shared
   // by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
-  ByteReader ExtractEntryInPlace(const INTERNAL_FILE_INFO* header, EntryBuffer* buffer);
   // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
   // which holds length bytes; a count that falls short when the stream ends early.
   std::int32_t InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length);

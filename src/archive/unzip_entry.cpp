@@ -58,13 +58,8 @@ BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
   return header != nullptr ? ExtractEntry(header, size) : nullptr;
 }
 
-ByteReader CUnzip::ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer) {
-  DWORD size = 0;
-  const INTERNAL_FILE_INFO* header = FindEntry(name, &size);
-  return header != nullptr ? ExtractEntryInPlace(header, buffer) : ByteReader();
-}
-
-const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) const {
+// Out of line: both extractions call it, and the DLL's size counts.
+__attribute__((noinline)) const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) const {
   WideString folded;
   if (name != nullptr) folded = name;
   FoldName(&folded);
@@ -143,8 +138,10 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   return nullptr;
 }
 
-ByteReader CUnzip::ExtractEntryInPlace(const INTERNAL_FILE_INFO* header, EntryBuffer* buffer) {
-  if (StartExtraction(header) != ExtractionStart::kOpen) return ByteReader();
+ByteReader CUnzip::ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer) {
+  DWORD size = 0;
+  const INTERNAL_FILE_INFO* header = FindEntry(name, &size);
+  if (header == nullptr || StartExtraction(header) != ExtractionStart::kOpen) return ByteReader();
   ENTRY_READ_STATE& entry = *state_.openEntry;
   const std::uint32_t uncompressedSize = entry.uncompressedLeft;
   const std::uint8_t* bytes = nullptr;
