@@ -7,12 +7,14 @@
 #include <zipgfx.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "archive/entry_crc.h"
 #include "archive/name_fold.h"
 #include "archive/unzip.h"
 #include "archive_bench.h"
@@ -373,6 +375,84 @@ void MinizipExtractAll(benchmark::State& state, const std::string& archivePath, 
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
+// --- small deflated entries, by name --------------------------------------------
+
+// The case-swapped names of the deflated entries among count, in the order of NameSet.
+std::vector<std::u16string> DeflatedNames(const zipgfx::CUnzip& archive, std::uint32_t count) {
+  const NameSet names(count);
+  std::vector<std::u16string> deflated;
+  for (const std::u16string& query : names.swappedWide) {
+    zipgfx::WideString folded(AsWide(query));
+    zipgfx::FoldName(&folded);
+    const zipgfx::INTERNAL_FILE_INFO* header = archive.GetNameIndex().Find(folded.data(), folded.size());
+    if (header != nullptr && header->compressionMethod.Get() == zipgfx::kMethodDeflated) deflated.push_back(query);
+  }
+  return deflated;
+}
+
+// UnzipFile and CloseFile of every deflated entry by name, from an archive opened once.
+void ZipgfxExtractSmall(benchmark::State& state, const std::string& archivePath, std::uint32_t count) {
+  const std::u16string path = Widen(archivePath);
+  zipgfx::CUnzip directory;
+  if (!directory.Open(AsWide(path))) return state.SkipWithError("CUnzip::Open failed");
+  const std::vector<std::u16string> names = DeflatedNames(directory, count);
+  HZIPARCHIVE archive = OpenZipFile(AsWide(path));
+  if (archive == nullptr) return state.SkipWithError("OpenZipFile failed");
+  std::size_t extracted = 0;
+  for (auto _ : state) {
+    extracted = 0;
+    for (const std::u16string& name : names) {
+      DWORD size = 0;
+      BYTE* data = UnzipFile(archive, AsWide(name), &size);
+      benchmark::DoNotOptimize(data);
+      extracted += data != nullptr;
+      CloseFile(data);
+    }
+  }
+  CloseZipFile(archive);
+  Check(state, extracted == names.size(), "UnzipFile missed entries");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+}
+
+// The same entries found by the library's own look-up (the name copied, folded and
+// found in the index), then inflated by libdeflate with one decompressor kept into a
+// new buffer, checked with the library's CRC-32 (the fastest at hand), and the buffer
+// freed.
+void LookupThenLibdeflate(benchmark::State& state, const std::string& archivePath, std::uint32_t count) {
+  const std::u16string path = Widen(archivePath);
+  zipgfx::CUnzip archive;
+  if (!archive.Open(AsWide(path))) return state.SkipWithError("CUnzip::Open failed");
+  const std::vector<std::u16string> names = DeflatedNames(archive, count);
+  const MappedFile file(archivePath);
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  std::size_t extracted = 0;
+  for (auto _ : state) {
+    extracted = 0;
+    for (const std::u16string& name : names) {
+      zipgfx::WideString folded(AsWide(name));
+      zipgfx::FoldName(&folded);
+      const zipgfx::INTERNAL_FILE_INFO* header = archive.GetNameIndex().Find(folded.data(), folded.size());
+      if (header == nullptr) continue;
+      // The workloads' archives have no prefix.
+      const std::uint8_t* local = file.data() + header->localHeaderOffset.Get();
+      const std::uint8_t* data = local + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8);
+      const std::uint32_t size = header->uncompressedSize.Get();
+      auto* out = static_cast<std::uint8_t*>(std::malloc(size));
+      std::size_t produced = 0;
+      const bool ok = out != nullptr &&
+                      libdeflate_deflate_decompress(decompressor, data, header->compressedSize.Get(), out, size,
+                                                    &produced) == LIBDEFLATE_SUCCESS &&
+                      zipgfx::UpdateCrc32(0, out, produced) == header->crc32.Get();
+      benchmark::DoNotOptimize(out);
+      extracted += ok;
+      std::free(out);
+    }
+  }
+  libdeflate_free_decompressor(decompressor);
+  Check(state, extracted == names.size(), "libdeflate missed entries");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+}
+
 }  // namespace
 
 void RegisterArchiveBenchmarks(const Workloads& w) {
@@ -412,6 +492,9 @@ void RegisterArchiveBenchmarks(const Workloads& w) {
   ms(RegisterBenchmark(("lookup/libzip_exact_case" + n).c_str(), LibzipLookup, allPath, all, false));
   ms(RegisterBenchmark(("lookup/libzip_nocase/" + std::to_string(mid)).c_str(), LibzipLookup, midPath, mid, true));
   ms(RegisterBenchmark(("lookup/zipgfx_any_case/" + std::to_string(mid)).c_str(), ZipgfxLookup, midPath, mid, false));
+
+  ms(RegisterBenchmark(("extract_small/zipgfx_UnzipFile" + n).c_str(), ZipgfxExtractSmall, allPath, all));
+  ms(RegisterBenchmark(("extract_small/lookup_then_libdeflate" + n).c_str(), LookupThenLibdeflate, allPath, all));
 
   ms(RegisterBenchmark(("extract_all/zipgfx" + n).c_str(), ZipgfxExtractAll, allPath, all));
   ms(RegisterBenchmark(("extract_all/libzip_exact_case" + n).c_str(), LibzipExtractAll, allPath, all, false));

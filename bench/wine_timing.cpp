@@ -3,7 +3,8 @@
 // painting the same area (triangle mode for the diagonals), and the drawing exports
 // on a 512 x 512 bitmap against the blit each of them makes; the owners of
 // zipgfx.hpp against the exports they call; and UnzipFile of a 64 MiB deflated entry
-// against this build's zlib inflating it in one call. Prints a Markdown table. Wine's
+// against this build's zlib inflating it in one call; then what loading a skin costs
+// against the platform's floor (wine_loading.cpp). Prints a Markdown table. Wine's
 // gdi32 is not Windows' own, so these figures are for comparison only.
 #include <windows.h>
 #include <zipgfx.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,76 +23,22 @@
 #include <vector>
 
 #include "support/zip_builder.h"
+#include "wine_loading.h"
+#include "wine_timing_support.h"
 
 namespace {
 
+using zipgfx_bench::MedianTime;
+using zipgfx_bench::PairedMedianTimes;
+using zipgfx_bench::PrintRow;
+using zipgfx_bench::PrintTableHeader;
+using zipgfx_bench::WriteFileBytes;
 using zipgfx_test::Append16;
 using zipgfx_test::Append32;
 using zipgfx_test::Bytes;
 
-constexpr int kRepetitions = 7;
 constexpr int kAreaWidth = 1024, kAreaHeight = 768, kImageSide = 512;
 constexpr std::size_t kLargeEntrySize = std::size_t{64} << 20;
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The median over the repetitions of the time per call, each repetition running
-// the call for at least 100 ms.
-double MedianTime(const std::function<void()>& call) {
-  call();
-  std::vector<double> times;
-  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-    long calls = 0;
-    const double start = Seconds();
-    double elapsed = 0;
-    do {
-      call();
-      ++calls;
-      elapsed = Seconds() - start;
-    } while (elapsed < 0.1);
-    times.push_back(elapsed / static_cast<double>(calls));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-// The median times of single calls of two ways of doing the same work, in pairs
-// of a random order (a fixed seed), at least 700 ms of each. Calls that make and
-// free large blocks and DIB sections leave costs to the calls after them, in a
-// pattern of their own: timed one after the other, in alternating runs of 100 ms,
-// or in pairs of turning order, one of two equal calls came out up to 1.6 times
-// slower under wine.
-std::pair<double, double> PairedMedianTimes(const std::function<void()>& a, const std::function<void()>& b) {
-  a();
-  b();
-  std::vector<double> timesA, timesB;
-  double totalA = 0, totalB = 0;
-  std::uint32_t random = 12345;
-  while (totalA < 0.1 * kRepetitions || totalB < 0.1 * kRepetitions) {
-    random = random * 1664525u + 1013904223u;
-    const bool aFirst = (random >> 31) != 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool first = (turn == 0) == aFirst;
-      const double start = Seconds();
-      (first ? a : b)();
-      const double elapsed = Seconds() - start;
-      (first ? timesA : timesB).push_back(elapsed);
-      (first ? totalA : totalB) += elapsed;
-    }
-  }
-  std::sort(timesA.begin(), timesA.end());
-  std::sort(timesB.begin(), timesB.end());
-  return {timesA[timesA.size() / 2], timesB[timesB.size() / 2]};
-}
 
 // A memory context holding a 32-bit top-down DIB section of the given size.
 struct Surface {
@@ -179,15 +127,6 @@ void PlatformGradient(HDC dc, int type, COLORREF c1, COLORREF c2) {
   }
 }
 
-bool WriteFileBytes(const wchar_t* path, const Bytes& bytes) {
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == bytes.size();
-}
-
 // A 512 x 512 5-6-5 BMP with a key-coloured frame, stored in a one-entry archive.
 bool WriteImageArchive(const wchar_t* path) {
   Bytes bmp = {'B', 'M'};
@@ -231,15 +170,26 @@ bool ZlibOneShot(const Bytes& stream, std::uint32_t size, std::uint32_t crc) {
   return result == Z_STREAM_END && crc32(0, out.get(), size) == crc;
 }
 
-void PrintRow(const std::string& measured, double subject, const std::string& against, double baseline) {
-  std::printf("| %s | %.1f us | %s | %.1f us | %.2f |\n", measured.c_str(), subject * 1e6, against.c_str(),
-              baseline * 1e6, subject / baseline);
-}
-
 }  // namespace
 
-int main() {
-  std::printf("| measured | median | against | its median | ratio |\n|---|---|---|---|---|\n");
+// With an argument, for a profiler: "loading" runs only the rows of wine_loading.cpp,
+// "skin N" and "skin-floor N" load its skin warm N times, or its floors, untimed.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    wchar_t directory[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, directory);
+    GetTempFileNameW(directory, L"zgx", 0, path);
+    const std::string mode = argv[1];
+    if (mode == "loading") {
+      PrintTableHeader();
+      return zipgfx_bench::PrintLoadingRows(path) ? 0 : 1;
+    }
+    const int times = argc > 2 ? std::atoi(argv[2]) : 100;
+    if (mode == "skin" || mode == "skin-floor")
+      return zipgfx_bench::LoadSkinRepeatedly(path, mode != "skin", times) ? 0 : 1;
+    return 2;
+  }
+  PrintTableHeader();
   const COLORREF c1 = RGB(200, 40, 10), c2 = RGB(20, 90, 230);
   Surface target(kAreaWidth, kAreaHeight);
   const RECT area{0, 0, kAreaWidth, kAreaHeight};
@@ -329,5 +279,5 @@ int main() {
   PrintRow("`UnzipFile` and `CloseFile` of a 64 MiB deflated entry (text)", unzipped,
            "zlib " ZLIB_VERSION ": `inflate` in one call, `crc32`", inflated);
   CloseBitmap(image);
-  return 0;
+  return zipgfx_bench::PrintLoadingRows(path) ? 0 : 1;
 }

@@ -82,6 +82,11 @@ const Comparison kComparisons[] = {
      "UnzipFile of a missing name, whole export"},
     {"8,192 small entries", "lookup/libzip_nocase/8192", "lookup/zipgfx_any_case/8192", Goal::kNone, 0,
      "ZIP_FL_NOCASE scans the directory per name"},
+    {"65,535 small entries", "extract_small/zipgfx_UnzipFile/65535", "extract_small/lookup_then_libdeflate/65535",
+     Goal::kAtMost, 1.15,
+     "the deflated ones by case-swapped name: against the library's look-up, then libdeflate (one decompressor kept) "
+     "into a new buffer, the CRC-32 and free",
+     true},
     {"65,535 small entries", "extract_all/zipgfx/65535", "extract_all/libzip_exact_case/65535", Goal::kBelow, 1.0,
      "open + extract all: zipgfx any case, libzip exact case"},
     {"8,192 small entries", "extract_all/zipgfx/8192", "extract_all/libzip_nocase/8192", Goal::kBelow, 1.0,

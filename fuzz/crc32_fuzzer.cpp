@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t done = 0; done < size;) {
     state = state * 1103515245u + 12345u;
     std::size_t chunk = size - done;
-    // Whole, in chunks of up to 16 KiB as fetched from an archive, or in short ones.
+    // Whole, in chunks of up to 16 KiB, or in short ones.
     if ((shape & 3) == 1) chunk = std::min<std::size_t>(chunk, 1 + (state >> 8) % 16384);
     if ((shape & 3) == 2) chunk = std::min<std::size_t>(chunk, 1 + (state >> 8) % 200);
     if ((shape & 3) == 3) chunk = std::min<std::size_t>(chunk, (shape >> 2) + 1);

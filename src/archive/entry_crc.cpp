@@ -17,6 +17,9 @@ namespace {
 
 // Below this many bytes the folding's set-up costs more than it saves.
 constexpr std::size_t kFoldMinimum = 64;
+// The wide folding starts from eight blocks of 16 bytes; below twice that the narrow
+// one is as fast.
+constexpr std::size_t kWideFoldMinimum = 256;
 
 // The CRC-32 of each byte value, for the bytes the folding leaves (and for processors
 // without carry-less multiplication).
@@ -38,21 +41,52 @@ bool DetectCarrylessMultiply() {
   // PCLMULQDQ (ECX bit 1) and SSE4.1 (ECX bit 19), for the final extract.
   return (ecx & (1u << 1)) != 0 && (ecx & (1u << 19)) != 0;
 }
+
+bool DetectWideCarrylessMultiply() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  // AVX and OSXSAVE, and the system saving the upper halves of the YMM registers
+  // (XCR0 bits 1 and 2), read through the raw instruction: _xgetbv would need the
+  // xsave target for the whole file.
+  if ((ecx & (1u << 27)) == 0 || (ecx & (1u << 28)) == 0) return false;
+  unsigned low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6u) != 6u || __get_cpuid_max(0, nullptr) < 7) return false;
+  // AVX2 (EBX bit 5) and VPCLMULQDQ (ECX bit 10).
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & (1u << 5)) != 0 && (ecx & (1u << 10)) != 0;
+}
 #endif
+
+// Both levels, detected once.
+struct CarrylessLevels {
+  bool narrow = false;
+  bool wide = false;
+};
+
+const CarrylessLevels& DetectedLevels() {
+#ifdef ZIPGFX_CARRYLESS_CRC
+  static const CarrylessLevels levels = [] {
+    CarrylessLevels detected;
+    detected.narrow = DetectCarrylessMultiply();
+    detected.wide = detected.narrow && DetectWideCarrylessMultiply();
+    return detected;
+  }();
+#else
+  static const CarrylessLevels levels;
+#endif
+  return levels;
+}
 
 }  // namespace
 
-bool HasCarrylessCrc32() {
-#ifdef ZIPGFX_CARRYLESS_CRC
-  static const bool available = DetectCarrylessMultiply();
-  return available;
-#else
-  return false;
-#endif
-}
+bool HasCarrylessCrc32() { return DetectedLevels().narrow; }
+
+bool HasWideCarrylessCrc32() { return DetectedLevels().wide; }
 
 #ifdef ZIPGFX_CARRYLESS_CRC
 #define ZIPGFX_CARRYLESS __attribute__((target("pclmul,sse4.1")))
+#define ZIPGFX_WIDE_CARRYLESS __attribute__((target("pclmul,sse4.1,avx2,vpclmulqdq")))
 
 namespace {
 
@@ -68,35 +102,25 @@ ZIPGFX_CARRYLESS inline __m128i Fold(__m128i lane, __m128i constants, __m128i ne
   return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
-}  // namespace
+// The constants, each x^n mod P reflected and shifted left by one: x^(d+32) and
+// x^(d-32) move a lane forward by d bits; x^64, then the polynomial and its Barrett
+// constant, reduce the last lane.
+alignas(32) const std::uint64_t kFold1024[4] = {0x01e88ef372, 0x014a7fe880, 0x01e88ef372, 0x014a7fe880};
+alignas(32) const std::uint64_t kFold256[4] = {0x00f1da05aa, 0x015a546366, 0x00f1da05aa, 0x015a546366};
+alignas(16) const std::uint64_t kFold512[2] = {0x0154442bd4, 0x01c6e41596};
+alignas(16) const std::uint64_t kFold128[2] = {0x01751997d0, 0x00ccaa009e};
+alignas(16) const std::uint64_t kFold64[2] = {0x0163cd6124, 0};
+alignas(16) const std::uint64_t kBarrett[2] = {0x01db710641, 0x01f7011641};
 
-ZIPGFX_CARRYLESS std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
-  // x^(512+32) and x^(512-32) mod P, then x^(128+32) and x^(128-32), then x^64, then
-  // the polynomial and its Barrett constant; each reflected and shifted left by one.
-  alignas(16) static const std::uint64_t kFold512[2] = {0x0154442bd4, 0x01c6e41596};
-  alignas(16) static const std::uint64_t kFold128[2] = {0x01751997d0, 0x00ccaa009e};
-  alignas(16) static const std::uint64_t kFold64[2] = {0x0163cd6124, 0};
-  alignas(16) static const std::uint64_t kBarrett[2] = {0x01db710641, 0x01f7011641};
-  __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
-  __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
-  data += 64;
-  length -= 64;
-  __m128i constants = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold512));
-  for (; length >= 64; data += 64, length -= 64) {
-    x1 = Fold(x1, constants, Load(data));
-    x2 = Fold(x2, constants, Load(data + 16));
-    x3 = Fold(x3, constants, Load(data + 32));
-    x4 = Fold(x4, constants, Load(data + 48));
-  }
-  constants = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
-  x1 = Fold(x1, constants, x2);
-  x1 = Fold(x1, constants, x3);
-  x1 = Fold(x1, constants, x4);
+// The whole 16-byte blocks of data folded into x1, which holds the blocks before
+// them, and the 128 bits reduced to the CRC-32 register value.
+ZIPGFX_CARRYLESS inline std::uint32_t FinishFold(__m128i x1, const std::uint8_t* data, std::size_t length) {
+  __m128i constants = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
   for (; length >= 16; data += 16, length -= 16) x1 = Fold(x1, constants, Load(data));
 
   // 128 bits to 64.
   const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
-  x2 = _mm_clmulepi64_si128(x1, constants, 0x10);
+  __m128i x2 = _mm_clmulepi64_si128(x1, constants, 0x10);
   x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
   constants = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFold64));
   x2 = _mm_srli_si128(x1, 4);
@@ -108,8 +132,66 @@ ZIPGFX_CARRYLESS std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* 
   x1 = _mm_xor_si128(x1, x2);
   return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
 }
+
+// Fold for four 256-bit lanes, each half moved forward by the same distance.
+ZIPGFX_WIDE_CARRYLESS inline __m256i Fold(__m256i lane, __m256i constants, __m256i next) {
+  const __m256i low = _mm256_clmulepi64_epi128(lane, constants, 0x00);
+  const __m256i high = _mm256_clmulepi64_epi128(lane, constants, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(high, low), next);
+}
+
+ZIPGFX_WIDE_CARRYLESS inline __m256i Load256(const std::uint8_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+}  // namespace
+
+ZIPGFX_CARRYLESS std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
+  data += 64;
+  length -= 64;
+  const __m128i constants = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold512));
+  for (; length >= 64; data += 64, length -= 64) {
+    x1 = Fold(x1, constants, Load(data));
+    x2 = Fold(x2, constants, Load(data + 16));
+    x3 = Fold(x3, constants, Load(data + 32));
+    x4 = Fold(x4, constants, Load(data + 48));
+  }
+  // The four lanes into one, in the order of their bytes.
+  const __m128i by128 = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
+  x1 = Fold(x1, by128, x2);
+  x1 = Fold(x1, by128, x3);
+  x1 = Fold(x1, by128, x4);
+  return FinishFold(x1, data, length);
+}
+
+// The same folding 128 bytes a step, in four lanes of two 16-byte blocks each.
+ZIPGFX_WIDE_CARRYLESS std::uint32_t FoldCrc32Wide(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  __m256i x1 = _mm256_xor_si256(Load256(data), _mm256_setr_epi32(static_cast<int>(crc), 0, 0, 0, 0, 0, 0, 0));
+  __m256i x2 = Load256(data + 32), x3 = Load256(data + 64), x4 = Load256(data + 96);
+  data += 128;
+  length -= 128;
+  const __m256i constants = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFold1024));
+  for (; length >= 128; data += 128, length -= 128) {
+    x1 = Fold(x1, constants, Load256(data));
+    x2 = Fold(x2, constants, Load256(data + 32));
+    x3 = Fold(x3, constants, Load256(data + 64));
+    x4 = Fold(x4, constants, Load256(data + 96));
+  }
+  // The four lanes into one, then its two blocks, in the order of their bytes. (No
+  // vector may stand in memory: the Windows x64 compiler does not align the stack to
+  // 32 bytes.)
+  const __m256i by256 = _mm256_load_si256(reinterpret_cast<const __m256i*>(kFold256));
+  x1 = Fold(x1, by256, x2);
+  x1 = Fold(x1, by256, x3);
+  x1 = Fold(x1, by256, x4);
+  const __m128i by128 = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
+  return FinishFold(Fold(_mm256_castsi256_si128(x1), by128, _mm256_extracti128_si256(x1, 1)), data, length);
+}
 #else
 std::uint32_t FoldCrc32(std::uint32_t crc, const std::uint8_t*, std::size_t) { return crc; }
+std::uint32_t FoldCrc32Wide(std::uint32_t crc, const std::uint8_t*, std::size_t) { return crc; }
 #endif
 
 std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
@@ -117,7 +199,8 @@ std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* data, std::size
   std::uint32_t value = ~crc;
   if (length >= kFoldMinimum && HasCarrylessCrc32()) {
     const std::size_t folded = length & ~static_cast<std::size_t>(15);
-    value = FoldCrc32(value, data, folded);
+    value = length >= kWideFoldMinimum && HasWideCarrylessCrc32() ? FoldCrc32Wide(value, data, folded)
+                                                                  : FoldCrc32(value, data, folded);
     data += folded;
     length -= folded;
   }

@@ -17,6 +17,7 @@ CUnzip::~CUnzip() = default;
 
 void CUnzip::Close() {
   state_.openEntry.reset();
+  decompressor_.reset();
   file_.Reset();
 }
 

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "archive/entry_buffer.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
 #include "archive/wide_string.h"
@@ -37,6 +39,13 @@ class CUnzip {
   // second reading of its name is visited once, under its name.
   virtual BYTE* ExtractNextFile(WideString* name, DWORD* size, BOOL restart);
 
+  // ExtractFile without a new buffer, for bytes that are read and let go before the
+  // next extraction: the same checks, the CRC-32 included, and the same entry left open
+  // or closed. A stored entry's bytes are where they lie in the view, valid until
+  // Close; a deflated one is inflated into buffer, grown when it must be, and valid
+  // until buffer next changes. Empty (null data) when the entry does not extract.
+  ByteReader ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer);
+
   const NameIndex& GetNameIndex() const { return nameIndex_; }
   const ARCHIVE_STATE& GetArchiveState() const { return state_; }
 
@@ -48,7 +57,9 @@ class CUnzip {
   std::int32_t CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved = nullptr);
   // Up to length bytes of the open entry into buffer: the count delivered, or a result
   // code. A stored entry may be read in pieces; a deflated one is inflated whole by
-  // the first read, which must take all of it (UNZIP_BUF_ERROR otherwise).
+  // the first read, which must take all of it (UNZIP_BUF_ERROR otherwise). A deflated
+  // entry declaring 0 bytes is inflated by a read of any length when it has compressed
+  // bytes, which must then be a stream of nothing.
   std::int32_t ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length);
   std::int32_t CloseCurrentEntry(ARCHIVE_STATE* state);
 
@@ -83,18 +94,41 @@ class CUnzip {
   std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
   // Folds key and enters it for header.
   void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
-  // Extracts the entry whose central header is header (steps shared by both lookups).
+  // The header of the entry whose name folds like name, or null; size receives 0.
+  const INTERNAL_FILE_INFO* FindEntry(LPCWSTR name, DWORD* size) const;
+  enum class ExtractionStart {
+    kOpen,        // the entry is open, and a read can deliver its declared size
+    kRefused,     // nothing is open: the entry does not extract
+    kFallsShort,  // the entry is open, but its data cannot hold its declared size
+  };
+  // The steps every extraction begins with: the entry whose central header is header
+  // made current and opened, and its sizes measured against each other.
+  ExtractionStart StartExtraction(const INTERNAL_FILE_INFO* header);
+  // Extracts the entry whose central header is header into a new buffer (steps shared
+  // by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
   // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
   // which holds length bytes; a count that falls short when the stream ends early.
   std::int32_t InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length);
+  // The next count bytes of an open stored entry where they lie in the view, taken as
+  // delivered (the CRC-32 is the caller's); null, with nothing taken, when the view
+  // does not hold them.
+  const std::uint8_t* TakeStoredBytes(ENTRY_READ_STATE* entry, std::uint32_t count) const;
 
   ByteReader View() const { return file_.Bytes(); }
+
+  struct ReleaseDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const;
+  };
 
   // Destroyed in the reverse order: an open entry first, then the view, the mapping
   // and the file, and last the index that points into the view.
   NameIndex nameIndex_;
   MappedFile file_;
+  // Made for the first deflated entry and kept until Close: a decompressor holds
+  // nothing from one inflate that the next depends on, and making one costs more than
+  // inflating a small entry (11.6 KB cleared, the fixed codes' tables built again).
+  std::unique_ptr<libdeflate_decompressor, ReleaseDecompressor> decompressor_;
   ARCHIVE_STATE state_{};
   NameIndex::Position iteration_ = NameIndex::kEnd;
 };

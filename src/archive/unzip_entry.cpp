@@ -2,6 +2,7 @@
 // header, copied or inflated straight from the view, and verified by its CRC-32.
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,9 +26,10 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
 
 }  // namespace
 
-void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const {
-  libdeflate_free_decompressor(entry->decompressor);
-  std::free(entry);
+void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const { std::free(entry); }
+
+void CUnzip::ReleaseDecompressor::operator()(libdeflate_decompressor* decompressor) const {
+  libdeflate_free_decompressor(decompressor);
 }
 
 const char* DescribeUnzipResult(std::int32_t result) {
@@ -52,14 +54,18 @@ const char* DescribeUnzipResult(std::int32_t result) {
 }
 
 BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
+  const INTERNAL_FILE_INFO* header = FindEntry(name, size);
+  return header != nullptr ? ExtractEntry(header, size) : nullptr;
+}
+
+// Out of line: both extractions call it, and the DLL's size counts.
+__attribute__((noinline)) const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) const {
   WideString folded;
   if (name != nullptr) folded = name;
   FoldName(&folded);
   *size = 0;
   if (!IsMapped() || state_.entryCount == 0) return nullptr;
-  const INTERNAL_FILE_INFO* header = nameIndex_.Find(folded.data(), folded.size());
-  if (header == nullptr) return nullptr;
-  return ExtractEntry(header, size);
+  return nameIndex_.Find(folded.data(), folded.size());
 }
 
 BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
@@ -84,14 +90,14 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
   return ExtractEntry(header, size);
 }
 
-BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
+CUnzip::ExtractionStart CUnzip::StartExtraction(const INTERNAL_FILE_INFO* header) {
   std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
   // The index holds only headers that lie in the view with their name, extra field and
   // comment.
   const std::uint8_t* extra =
       reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize + header->fileNameLength.Get();
   state_.currentExtra = ByteReader(extra, header->extraFieldLength.Get());
-  if (OpenCurrentEntry(&state_) != UNZIP_OK) return nullptr;
+  if (OpenCurrentEntry(&state_) != UNZIP_OK) return ExtractionStart::kRefused;
 
   // The sizes as the open entry took them, those of a ZIP64 extra field included.
   const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
@@ -99,11 +105,21 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   // A count above INT32_MAX could not be told from a result code.
   if (uncompressedSize > INT32_MAX) {
     CloseCurrentEntry(&state_);
-    return nullptr;
+    return ExtractionStart::kRefused;
   }
+  // The read would fall short: fail as it would, without allocating a size that the
+  // data cannot fill.
   if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), compressedSize, uncompressedSize)) {
-    // The read would fall short: fail as it would, without allocating a size that the
-    // data cannot fill.
+    return ExtractionStart::kFallsShort;
+  }
+  return ExtractionStart::kOpen;
+}
+
+BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
+  const ExtractionStart start = StartExtraction(header);
+  if (start == ExtractionStart::kRefused) return nullptr;
+  const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
+  if (start == ExtractionStart::kFallsShort) {
     *size = uncompressedSize;
     return nullptr;
   }
@@ -120,6 +136,32 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   }
   delete[] buffer;
   return nullptr;
+}
+
+ByteReader CUnzip::ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer) {
+  DWORD size = 0;
+  const INTERNAL_FILE_INFO* header = FindEntry(name, &size);
+  if (header == nullptr || StartExtraction(header) != ExtractionStart::kOpen) return ByteReader();
+  ENTRY_READ_STATE& entry = *state_.openEntry;
+  const std::uint32_t uncompressedSize = entry.uncompressedLeft;
+  const std::uint8_t* bytes = nullptr;
+  if (entry.method == kMethodStored) {
+    // The bytes stay where they are; the file is open without write sharing, so the
+    // bytes the CRC-32 covers are the bytes the caller reads.
+    bytes = TakeStoredBytes(&entry, uncompressedSize);
+    if (bytes != nullptr) entry.runningCrc = UpdateCrc32(entry.runningCrc, bytes, uncompressedSize);
+  } else {
+    std::uint8_t* out = buffer->Reserve(uncompressedSize);
+    if (out == nullptr) {
+      CloseCurrentEntry(&state_);
+      return ByteReader();
+    }
+    const std::int32_t count = ReadCurrentEntry(&state_, out, uncompressedSize);
+    if (count >= 0 && static_cast<std::uint32_t>(count) == uncompressedSize) bytes = out;
+  }
+  // As for a new buffer, a short read leaves the entry open.
+  if (bytes == nullptr || CloseCurrentEntry(&state_) != UNZIP_OK) return ByteReader();
+  return ByteReader(bytes, uncompressedSize);
 }
 
 std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
@@ -142,14 +184,15 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   entry->runningCrc = 0;
   entry->method = current.compressionMethod.Get();
   if (entry->method == kMethodDeflated) {
-    entry->decompressor = libdeflate_alloc_decompressor();
-    if (entry->decompressor == nullptr) return UNZIP_NO_MEMORY;
+    // A decompressor that cannot be made now may be made by a later extraction.
+    if (!decompressor_) decompressor_.reset(libdeflate_alloc_decompressor());
+    if (!decompressor_) return UNZIP_NO_MEMORY;
+    entry->decompressor = decompressor_.get();
   }
   // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
   entry->compressedLeft = sizes.compressedSize;
   entry->uncompressedLeft = sizes.uncompressedSize;
   entry->fetchOffset = sizes.localHeaderOffset + state->prefix + kLocalHeaderSize + localLengths;
-  entry->availIn = 0;
   state->openEntry = std::move(entry);
   return UNZIP_OK;
 }
@@ -205,41 +248,39 @@ std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* local
 std::int32_t CUnzip::ReadCurrentEntry(ARCHIVE_STATE* state, BYTE* buffer, std::uint32_t length) {
   if (state == nullptr || !state->openEntry) return UNZIP_BAD_STATE;
   ENTRY_READ_STATE& entry = *state->openEntry;
-  if (length == 0 || entry.uncompressedLeft == 0) return 0;
   if (entry.method == kMethodDeflated) return InflateCurrentEntry(&entry, buffer, length);
+  if (length == 0 || entry.uncompressedLeft == 0) return 0;
 
-  const ByteReader view = View();
-  std::uint8_t* out = buffer;
-  std::uint32_t outLeft = std::min(length, entry.uncompressedLeft);
-  std::uint32_t count = 0;
-  while (outLeft > 0) {
-    if (entry.availIn == 0) {
-      if (entry.compressedLeft == 0) break;
-      // The next chunk is copied from where it lies in the view.
-      const std::uint32_t chunk = std::min(entry.compressedLeft, kFetchChunkSize);
-      const std::uint8_t* source = view.At(entry.fetchOffset, chunk);
-      if (source == nullptr) return UNZIP_BAD_HEADER;
-      entry.fetchOffset += chunk;
-      entry.compressedLeft -= chunk;
-      entry.nextIn = source;
-      entry.availIn = chunk;
-    }
-    const std::uint32_t chunk = std::min(outLeft, entry.availIn);
-    std::memcpy(out, entry.nextIn, chunk);
-    entry.runningCrc = UpdateCrc32(entry.runningCrc, out, chunk);
-    entry.uncompressedLeft -= chunk;
-    entry.availIn -= chunk;
-    entry.nextIn += chunk;
-    outLeft -= chunk;
-    out += chunk;
-    count += chunk;
-  }
+  // A checked copy out of the view: no more than asked for, than the entry has left to
+  // deliver, or than its data holds.
+  const std::uint32_t count = std::min({length, entry.uncompressedLeft, entry.compressedLeft});
+  const std::uint8_t* source = TakeStoredBytes(&entry, count);
+  if (source == nullptr) return UNZIP_BAD_HEADER;
+  std::memcpy(buffer, source, count);
+  entry.runningCrc = UpdateCrc32(entry.runningCrc, buffer, count);
   return static_cast<std::int32_t>(count);
+}
+
+const std::uint8_t* CUnzip::TakeStoredBytes(ENTRY_READ_STATE* entry, std::uint32_t count) const {
+  const std::uint8_t* source = View().At(entry->fetchOffset, count);
+  if (source == nullptr) return nullptr;
+  entry->fetchOffset += count;
+  entry->compressedLeft -= count;
+  entry->uncompressedLeft -= count;
+  return source;
 }
 
 std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, std::uint32_t length) {
   // Inflated once: what it gave has been delivered.
   if (entry->decompressor == nullptr) return 0;
+  // A read of nothing reads nothing, but for an entry declaring no bytes: its stream
+  // must hold none, so it is inflated when there is one.
+  if (length == 0 && entry->uncompressedLeft != 0) return 0;
+  // No compressed bytes at all: an empty entry, as stored archives write it.
+  if (entry->compressedLeft == 0 && entry->uncompressedLeft == 0) {
+    entry->decompressor = nullptr;
+    return 0;
+  }
   // The whole entry in one call, straight from the view into the caller's buffer: a
   // buffer that cannot hold all of it gets nothing.
   if (length < entry->uncompressedLeft) return UNZIP_BUF_ERROR;
@@ -248,7 +289,6 @@ std::int32_t CUnzip::InflateCurrentEntry(ENTRY_READ_STATE* entry, BYTE* buffer, 
   std::size_t consumed = 0, produced = 0;
   const libdeflate_result result = libdeflate_deflate_decompress_ex(
       entry->decompressor, source, entry->compressedLeft, buffer, entry->uncompressedLeft, &consumed, &produced);
-  libdeflate_free_decompressor(entry->decompressor);
   entry->decompressor = nullptr;
   // A stream that would write past the declared size is refused whole: its last
   // match may not have been written, so the bytes before it are not all there.

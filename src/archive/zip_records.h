@@ -64,9 +64,6 @@ constexpr std::uint16_t kZip64ExtraId = 0x0001;
 // Names are staged with their terminating NUL in a buffer of this many bytes.
 constexpr std::uint32_t kNameBufferSize = 260;
 
-// Compressed data is handed to the stream from the view in chunks of this size.
-constexpr std::uint32_t kFetchChunkSize = 0x4000;
-
 struct LittleEndian16 {
   std::uint8_t bytes[2];
   std::uint16_t Get() const { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -169,12 +166,10 @@ static_assert(alignof(LOCAL_FILE_HEADER) == 1, "local header needs no alignment"
 
 // The one entry being read.
 struct ENTRY_READ_STATE {
-  // Method 8: libdeflate's decompressor, which inflates the whole entry in one call;
-  // released once it has, and null for stored entries.
+  // Method 8: the archive's decompressor, which inflates the whole entry in one call;
+  // null once it has, and for stored entries. The archive owns it.
   libdeflate_decompressor* decompressor;
-  // Method 0: the unread part of the chunk last fetched from the view.
-  const std::uint8_t* nextIn;
-  std::uint32_t availIn;
+  // Where the data not yet read begins in the file; both methods read it in the view.
   std::uint32_t fetchOffset;
   std::uint32_t runningCrc;
   std::uint32_t expectedCrc;
@@ -183,7 +178,7 @@ struct ENTRY_READ_STATE {
   std::int32_t method;
 };
 
-// Frees the decompressor, when there still is one, and the record.
+// Frees the record.
 struct ReleaseEntryReadState {
   void operator()(ENTRY_READ_STATE* entry) const;
 };

@@ -97,6 +97,11 @@ HBITMAP MakeConvertedBitmap(CUnzipBmp* archive, LONG* width, LONG* height) {
 }  // namespace
 
 HBITMAP UnzipBitmapEntry(CUnzipBmp* archive, LPCWSTR name, bool convert, LONG* width, LONG* height) {
+  // However the load ends, an inflate buffer grown past its bound goes with it.
+  struct TrimInflateBuffer {
+    CUnzipBmp* archive;
+    ~TrimInflateBuffer() { archive->ReleaseLargeInflateBuffer(); }
+  } const trim{archive};
   if (!archive->LoadBmp(name, width, height)) return nullptr;
   return convert ? MakeConvertedBitmap(archive, width, height) : MakeRawBitmap(archive, width, height);
 }

@@ -25,7 +25,7 @@ using namespace zipgfx_test;
 const std::string kGoodName = "good.txt", kVictimName = "victim.txt";
 Bytes GoodData() { return MakeText(2500, 1); }
 const Bytes& VictimData() {
-  static const Bytes data = MakeText(40000, 9);  // over two 16 KiB input chunks when stored
+  static const Bytes data = MakeText(40000, 9);  // ten pages of the view when stored
   return data;
 }
 std::uint32_t VictimSize() { return static_cast<std::uint32_t>(VictimData().size()); }
@@ -102,7 +102,19 @@ struct Row {
   Start start = Start::kPlain;
   // What the victim's failed extraction must leave in *size, where a row says so.
   std::optional<DWORD> victimSize = std::nullopt;
+  // The victim extracts as no bytes at all, rather than as its data.
+  bool victimEmpty = false;
 };
+
+// The victim declared empty (sizes and CRC-32 0 in both headers), its data replaced by
+// payload; its stream is read all the same.
+void DeclareEmpty(Crafted* c, const Bytes& payload) {
+  c->SetBoth(kLocalUncompressed, kCentralUncompressed, 0);
+  c->SetBoth(kLocalCrc, kCentralCrc, 0);
+  c->SetBoth(kLocalCompressed, kCentralCompressed, static_cast<std::uint32_t>(payload.size()));
+  const std::size_t data = c->local() + kLocalHeaderSize + kVictimName.size();
+  std::copy(payload.begin(), payload.end(), c->bytes.begin() + static_cast<std::ptrdiff_t>(data));
+}
 
 const Row kRows[] = {
     // The local header offset of the victim.
@@ -435,6 +447,21 @@ const Row kRows[] = {
        c->Set64(c->localZip64Value(0), VictimSize() + 1);
      },
      true, false, true, Start::kZip64Fields},
+    // An entry declared empty whose data is not.
+    {"declared empty, a deflate stream of a reserved block type", kDeflated,
+     [](Crafted* c) { DeclareEmpty(c, Bytes{0x07, 0xFF, 0xFF}); }, true, false, true, Start::kPlain, 0},
+    {"declared empty, a deflate stream of the byte A", kDeflated,
+     [](Crafted* c) { DeclareEmpty(c, Bytes{0x73, 0x04, 0x00}); }, true, false, true, Start::kPlain, 0},
+    {"declared empty, its deflate stream of 40,000 bytes", kDeflated,
+     [](Crafted* c) {
+       c->SetBoth(kLocalUncompressed, kCentralUncompressed, 0);
+       c->SetBoth(kLocalCrc, kCentralCrc, 0);
+     },
+     true, false, true, Start::kPlain, 0},
+    {"declared empty, a deflate stream of nothing", kDeflated, [](Crafted* c) { DeclareEmpty(c, Bytes{0x03, 0x00}); },
+     true, true, true, Start::kPlain, 0, true},
+    {"declared empty, no data at all", kBoth, [](Crafted* c) { DeclareEmpty(c, Bytes{}); }, true, true, true,
+     Start::kPlain, 0, true},
     // The data itself.
     {"deflate stream of noise", kDeflated,
      [](Crafted* c) {
@@ -482,7 +509,7 @@ TEST(BadArchives, EveryLyingFieldGivesNullAndLeavesTheArchiveUsable) {
           EXPECT_EQ(size, *row.victimSize) << what << ", round " << round;
         }
         if (victim != nullptr) {
-          EXPECT_TRUE(Bytes(victim, victim + size) == VictimData()) << what;
+          EXPECT_TRUE(Bytes(victim, victim + size) == (row.victimEmpty ? Bytes() : VictimData())) << what;
         }
         CloseFile(victim);
         BYTE* good = UnzipFile(archive, ToWide(kGoodName).c_str(), &size);

@@ -62,4 +62,28 @@ TEST(EntryCrc, FoldingAloneMatchesZlibOnWholeBlocks) {
   }
 }
 
+TEST(EntryCrc, WideFoldingAloneMatchesZlibOnWholeBlocks) {
+  if (!zipgfx::HasWideCarrylessCrc32()) GTEST_SKIP() << "no VPCLMULQDQ on this processor";
+  const std::vector<std::uint8_t> data = Noise(4096 + 16);
+  for (std::size_t length : {128u, 144u, 240u, 256u, 384u, 400u, 1024u, 4096u}) {
+    for (std::size_t offset : {0u, 1u, 8u, 15u}) {
+      const std::uint32_t folded = ~zipgfx::FoldCrc32Wide(~0x0BADF00Du, data.data() + offset, length);
+      EXPECT_EQ(folded, ZlibCrc(0x0BADF00D, data.data() + offset, length))
+          << "length " << length << ", offset " << offset;
+    }
+  }
+}
+
+// Lengths from where the wide folding takes over, with the tails it leaves.
+TEST(EntryCrc, MatchesZlibAcrossTheWideFoldingsThreshold) {
+  const std::vector<std::uint8_t> data = Noise(1400);
+  for (std::size_t offset : {0u, 3u, 16u}) {
+    for (std::size_t length = 200; length <= 1300; ++length) {
+      ASSERT_EQ(zipgfx::UpdateCrc32(0x12345678, data.data() + offset, length),
+                ZlibCrc(0x12345678, data.data() + offset, length))
+          << "offset " << offset << ", length " << length;
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The entry operations themselves, over archives built byte by byte, for what the
-// exports cannot show: ExtractNextFile, the open entry, the chunked fetch and the
-// result codes.
+// exports cannot show: ExtractNextFile, the open entry, the copy out of the view and
+// the result codes.
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using namespace zipgfx_test;
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kSixteenKiB = 16384;
 
 using zipgfx::ARCHIVE_STATE;
 using zipgfx::CUnzipBmp;
@@ -305,48 +305,64 @@ TEST(EntryOperations, RefuseToWorkWithoutAReadyStateOrAnOpenEntry) {
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_BAD_STATE) << "closed already";
 }
 
-TEST(ReadCurrentEntry, FetchesStoredDataInChunksOf16KiB) {
-  const Bytes data = MakeNoise(2 * kChunk + 5000, 5);
+// A stored entry is a checked copy out of the view: each read copies what it asks for
+// from where the last one stopped, and no more than the entry has left.
+TEST(ReadCurrentEntry, CopiesStoredDataOutOfTheViewAsAskedFor) {
+  const Bytes data = MakeNoise(2 * kSixteenKiB + 5000, 5);
   ZipLayout layout;
-  OpenArchive open(ZipBuilder().Add("three-chunks", data, 0).Build(&layout));
+  OpenArchive open(ZipBuilder().Add("stored", data, 0).Build(&layout));
   ASSERT_TRUE(open.opened);
   ARCHIVE_STATE state{};
   open.Select(&state, layout.centralHeaderOffsets[0]);
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
-  const std::uint32_t dataOffset = layout.localHeaderOffsets[0] + kLocalHeaderSize + 12;
+  const std::uint32_t dataOffset = layout.localHeaderOffsets[0] + kLocalHeaderSize + 6;
   EXPECT_EQ(state.openEntry->fetchOffset, dataOffset);
   EXPECT_EQ(state.openEntry->compressedLeft, data.size());
   Bytes out(data.size());
-  // Each step: bytes asked for, then what is left to fetch and what is left in the buffer.
+  // Each step: bytes asked for, and the count that must come back.
   struct Step {
-    std::uint32_t length;
-    std::uint32_t compressedLeft, availIn;
+    std::uint32_t length, count;
   } const kSteps[] = {
-      {1, 2 * kChunk + 5000 - kChunk, kChunk - 1},  // first chunk fetched
-      {kChunk - 1, kChunk + 5000, 0},               // used up, no new fetch
-      {1, 5000, kChunk - 1},                        // second chunk
-      {kChunk, 0, 4999},                            // third chunk: the remainder
-      {kChunk, 0, 0},                               // only what is left is delivered
+      {1, 1},
+      {kSixteenKiB - 1, kSixteenKiB - 1},
+      {kSixteenKiB, kSixteenKiB},
+      {kSixteenKiB, 5000},  // only what is left
+      {kSixteenKiB, 0},     // nothing left
   };
   std::size_t delivered = 0;
   for (const Step& step : kSteps) {
-    const std::int32_t count =
-        open.archive.ReadCurrentEntry(&state, out.data() + delivered, static_cast<std::uint32_t>(step.length));
-    ASSERT_GE(count, 0);
-    delivered += static_cast<std::size_t>(count);
-    EXPECT_EQ(state.openEntry->compressedLeft, step.compressedLeft) << "after " << delivered << " bytes";
-    EXPECT_EQ(state.openEntry->availIn, step.availIn) << "after " << delivered << " bytes";
-    EXPECT_EQ(state.openEntry->fetchOffset, dataOffset + data.size() - step.compressedLeft);
+    const std::int32_t count = open.archive.ReadCurrentEntry(&state, out.data() + delivered, step.length);
+    ASSERT_EQ(count, static_cast<std::int32_t>(step.count)) << "after " << delivered << " bytes";
+    delivered += step.count;
+    EXPECT_EQ(state.openEntry->fetchOffset, dataOffset + delivered);
+    EXPECT_EQ(state.openEntry->compressedLeft, data.size() - delivered);
+    EXPECT_EQ(state.openEntry->uncompressedLeft, data.size() - delivered);
   }
-  EXPECT_EQ(delivered, data.size());
-  EXPECT_EQ(state.openEntry->uncompressedLeft, 0u);
   EXPECT_TRUE(out == data) << FirstDifference(out, data);
   EXPECT_EQ(state.openEntry->runningCrc, Crc32Of(data));
   EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
 }
 
+// Data beyond the declared size is never delivered, however much a read asks for.
+TEST(ReadCurrentEntry, CopiesNoMoreOfAStoredEntryThanItDeclares) {
+  ZipEntrySpec entry = Entry("three", BytesOf("abc"), 0);
+  entry.payload = BytesOf("abcde");
+  ZipLayout layout;
+  OpenArchive open(ZipBuilder().Add(entry).Build(&layout));
+  ASSERT_TRUE(open.opened);
+  ARCHIVE_STATE state{};
+  open.Select(&state, layout.centralHeaderOffsets[0]);
+  ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
+  ASSERT_EQ(state.openEntry->compressedLeft, 5u);
+  Bytes out(5, 'x');
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), 5), 3);
+  EXPECT_TRUE(out == BytesOf("abcxx"));
+  EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), 5), 0) << "nothing left";
+  EXPECT_EQ(open.archive.CloseCurrentEntry(&state), zipgfx::UNZIP_OK);
+}
+
 TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
-  const Bytes data = MakeNoise(3 * kChunk, 9);
+  const Bytes data = MakeNoise(3 * kSixteenKiB, 9);
   struct Case {
     std::size_t stored;  // bytes of data present: the compressed size
     std::uint32_t part;  // bytes asked for by each read
@@ -354,9 +370,9 @@ TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
       {0, 1000},
       {5000, 1000},
       {5000, 7000},
-      {kChunk + 1000, 7000},         // the second read takes the second chunk
-      {2 * kChunk, kChunk},          // ends on a chunk boundary
-      {2 * kChunk + 1, 3 * kChunk},  // all of it asked for at once
+      {kSixteenKiB + 1000, 7000},              // the second read takes the second chunk
+      {2 * kSixteenKiB, kSixteenKiB},          // ends on a chunk boundary
+      {2 * kSixteenKiB + 1, 3 * kSixteenKiB},  // all of it asked for at once
 
   };
   for (const Case& c : kCases) {
@@ -398,6 +414,7 @@ TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
     const char* what;
     Bytes payload;
     std::int32_t result;
+    std::uint32_t extra = 0;  // bytes the read asks for beyond the declared size
   } const kCases[] = {
       // The decompressor tells an input that ends inside the stream from a damaged
       // stream no better than by this one code.
@@ -405,6 +422,8 @@ TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
        zipgfx::UNZIP_DATA_ERROR},
       {"reserved block type", Bytes{0x07, 0x00, 0x00, 0x00}, zipgfx::UNZIP_DATA_ERROR},
       {"stream one byte longer than the declared size", DeflateRaw(longer), zipgfx::UNZIP_BUF_ERROR},
+      // The declared size bounds the inflate, not the caller's buffer.
+      {"stream one byte longer, read into a buffer one byte longer", DeflateRaw(longer), zipgfx::UNZIP_BUF_ERROR, 1},
   };
   for (const Case& c : kCases) {
     ZipEntrySpec entry = Entry("bad", data, 8);
@@ -415,7 +434,7 @@ TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
     ARCHIVE_STATE state{};
     open.Select(&state, layout.centralHeaderOffsets[0]);
     ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK) << c.what;
-    Bytes out(data.size());
+    Bytes out(data.size() + c.extra);
     EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), c.result)
         << c.what;
     EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), static_cast<std::uint32_t>(out.size())), 0)
@@ -429,7 +448,7 @@ TEST(ReadCurrentEntry, ReportsInflateFailuresWithTheirCodes) {
 // leaves the entry as it was; then a read of all of it delivers it, with trailing
 // bytes after the stream left unread.
 TEST(ReadCurrentEntry, InflatesADeflatedEntryWholeOrNotAtAll) {
-  const Bytes data = MakeText(3 * kChunk, 12);
+  const Bytes data = MakeText(3 * kSixteenKiB, 12);
   ZipEntrySpec entry = Entry("deflated", data, 8);
   const Bytes stream = DeflateRaw(data);
   Bytes payload = stream;
@@ -443,7 +462,8 @@ TEST(ReadCurrentEntry, InflatesADeflatedEntryWholeOrNotAtAll) {
   ASSERT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_OK);
   const std::uint32_t dataOffset = state.openEntry->fetchOffset;
   Bytes out(data.size() + 10);
-  for (std::uint32_t part : {1u, static_cast<std::uint32_t>(kChunk), static_cast<std::uint32_t>(data.size() - 1)}) {
+  for (std::uint32_t part :
+       {1u, static_cast<std::uint32_t>(kSixteenKiB), static_cast<std::uint32_t>(data.size() - 1)}) {
     EXPECT_EQ(open.archive.ReadCurrentEntry(&state, out.data(), part), zipgfx::UNZIP_BUF_ERROR) << part;
     EXPECT_EQ(state.openEntry->uncompressedLeft, data.size()) << part;
     EXPECT_EQ(state.openEntry->fetchOffset, dataOffset) << part;

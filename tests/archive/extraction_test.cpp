@@ -18,7 +18,7 @@ namespace {
 
 using namespace zipgfx_test;
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kSixteenKiB = 16384;
 
 struct Extraction {
   bool extracted = false;  // a non-null buffer came back
@@ -83,7 +83,7 @@ TEST(UnzipFile, EmptyEntriesAndFoldersGiveANonNullBufferOfSizeZero) {
   }
 }
 
-TEST(UnzipFile, ExtractsEntriesOfOneTwoAndThreeInputChunks) {
+TEST(UnzipFile, ExtractsStoredAndDeflatedEntriesFromOneByteToManyPages) {
   struct Case {
     const char* what;
     Bytes data;
@@ -91,12 +91,12 @@ TEST(UnzipFile, ExtractsEntriesOfOneTwoAndThreeInputChunks) {
   };
   const Case kCases[] = {
       {"stored, one byte", MakeNoise(1, 1), 0},
-      {"stored, exactly one chunk", MakeNoise(kChunk, 2), 0},
-      {"stored, one chunk and a byte", MakeNoise(kChunk + 1, 3), 0},
-      {"stored, three chunks", MakeNoise(2 * kChunk + 5000, 4), 0},
-      {"stored, exactly three chunks", MakeNoise(3 * kChunk, 5), 0},
-      {"deflated text, three chunks of input", MakeText(9 * kChunk, 6), 8},
-      {"deflated noise, three chunks of input", MakeNoise(2 * kChunk + 7000, 7), 8},
+      {"stored, 16 KiB", MakeNoise(kSixteenKiB, 2), 0},
+      {"stored, 16 KiB and a byte", MakeNoise(kSixteenKiB + 1, 3), 0},
+      {"stored, 37,768 bytes", MakeNoise(2 * kSixteenKiB + 5000, 4), 0},
+      {"stored, 48 KiB", MakeNoise(3 * kSixteenKiB, 5), 0},
+      {"deflated text, 144 KiB", MakeText(9 * kSixteenKiB, 6), 8},
+      {"deflated noise, 39,768 bytes", MakeNoise(2 * kSixteenKiB + 7000, 7), 8},
   };
   ZipBuilder builder;
   for (const Case& c : kCases) builder.Add(c.what, c.data, c.method);
@@ -242,7 +242,7 @@ TEST(UnzipFile, TakesSizesAndOffsetsFromZip64ExtraFields) {
       {"local compressed size alone, both sizes in the field", 0, kSizes, false, true},
       {"streamed: local sizes of 0 and a data descriptor", kZip64Uncompressed, kSizes, true},
   };
-  const Bytes text = MakeText(3 * kChunk, 23), noise = MakeNoise(kChunk + 10, 24);
+  const Bytes text = MakeText(3 * kSixteenKiB, 23), noise = MakeNoise(kSixteenKiB + 10, 24);
   for (const Case& c : kCases) {
     for (std::uint16_t method : {0, 8}) {
       const std::string what = std::string(c.what) + (method == 8 ? ", deflated" : ", stored");
@@ -314,7 +314,7 @@ Bytes ArchiveWithCrc(const ZipEntrySpec& entry, std::uint32_t crc) {
 }
 
 TEST(UnzipFile, AWrongCrcGivesNullWithTheUncompressedSize) {
-  const Bytes data = MakeText(3 * kChunk, 51);
+  const Bytes data = MakeText(3 * kSixteenKiB, 51);
   for (std::uint16_t method : {0, 8}) {
     Archive archive(ArchiveWithCrc(Entry("victim.bin", data, method), Crc32Of(data) ^ 0x00010000));
     ASSERT_TRUE(archive.IsOpen()) << method;
@@ -407,6 +407,14 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
   ZipEntrySpec encrypted = Entry("encrypted", data, 8);
   encrypted.flags = 0x0001;
   ZipEntrySpec badCrc = Entry("bad-crc", data, 8);
+  // Damaged streams: a reserved block type, and a stream whose second half is noise,
+  // which fails after the decompressor has built its tables.
+  ZipEntrySpec reserved = Entry("reserved-block", data, 8);
+  reserved.payload = Bytes{0x07, 0xFF, 0xFF};
+  ZipEntrySpec damaged = Entry("damaged", data, 8);
+  damaged.payload = DeflateRaw(data);
+  const Bytes noise = MakeNoise(damaged.payload->size() / 2, 82);
+  std::copy(noise.begin(), noise.end(), damaged.payload->end() - static_cast<std::ptrdiff_t>(noise.size()));
   ZipLayout layout;
   Bytes bytes = ZipBuilder()
                     .Add(shortStream)
@@ -416,12 +424,15 @@ TEST(UnzipFile, TheNextExtractionWorksAfterEveryKindOfFailure) {
                     .Add(badCrc)
                     .Add(kGoodName, GoodData(), 8)
                     .Add("stored-good", data, 0)
+                    .Add(reserved)
+                    .Add(damaged)
                     .Build(&layout);
   Patch32(&bytes, layout.localHeaderOffsets[4] + kLocalCrc, 1);
   Patch32(&bytes, layout.centralHeaderOffsets[4] + kCentralCrc, 1);
   Archive archive(bytes);
   ASSERT_TRUE(archive.IsOpen());
-  for (const char* failing : {"short-stream", "short-stored", "bzip2", "encrypted", "bad-crc", "missing"}) {
+  for (const char* failing :
+       {"short-stream", "short-stored", "bzip2", "encrypted", "bad-crc", "reserved-block", "damaged", "missing"}) {
     for (const char* good : {"good.txt", "stored-good"}) {
       EXPECT_FALSE(archive.Extract(failing).extracted) << failing;
       const Extraction result = archive.Extract(good);

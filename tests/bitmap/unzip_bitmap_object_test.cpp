@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <array>
+#include <string>
+
 #include "bitmap/unzip_bmp.h"
 #include "bmp/bmp_builder.h"
 #include "support/test_files.h"
@@ -53,6 +56,31 @@ TEST(UnzipBitmapOnObjects, RawPathReleasesTheKeptEntry) {
     HBITMAP bitmap = UnzipBitmap(HandleOf(&archive), name, &width, &height, FALSE);
     if (bitmap != nullptr) CloseBitmap(bitmap);
     EXPECT_EQ(archive.GetBmpData(), nullptr);
+  }
+}
+
+// The inflate buffer is kept for the next deflated entry, so the converted path keeps
+// its entry; one that needed more than the bound is released with the buffer once its
+// bitmap is made, and a later entry is kept again.
+TEST(UnzipBitmapOnObjects, AnInflateBufferAboveItsBoundGoesAfterTheLoad) {
+  BmpSpec large;
+  large.width = 2900;
+  large.height = 2900;
+  large.compression = 3;
+  large.masks = std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F};
+  large.rows = Bytes(std::size_t{2900} * 2900 * 2, 0x42);
+  const Bytes largeBmp = MakeBmp(large);
+  ASSERT_GT(largeBmp.size(), zipgfx::kKeptInflateBufferBound);
+  TempFile file(ZipBuilder().Add("small.bmp", Make565(2, 1, {{1, 2}}), 8).Add("large.bmp", largeBmp, 8).Build());
+  zipgfx::CUnzipBmp archive;
+  ASSERT_TRUE(archive.Open(file.WidePath().c_str()));
+  for (const wchar_t* name : {L"small.bmp", L"large.bmp", L"small.bmp"}) {
+    LONG width = 0, height = 0;
+    HBITMAP bitmap = UnzipBitmap(HandleOf(&archive), name, &width, &height, TRUE);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_TRUE(CloseBitmap(bitmap));
+    const bool large = std::wstring(name) == L"large.bmp";
+    EXPECT_EQ(archive.GetBmpData() == nullptr, large) << (large ? "released" : "kept");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -335,18 +336,67 @@ TEST_F(ByteBuiltBitmaps, OnlyTheFlagsLowByteChoosesThePath) {
   EXPECT_EQ(ReadSection(low.bitmap).words, (Words{0xFFDF, 0xFFDF}));
 }
 
+// Stored entries are converted where they lie in the archive, deflated ones from the
+// buffer the archive keeps; the bitmaps are copies all the same.
 TEST(UnzipBitmap, BitmapsOutliveTheirArchive) {
-  Archive archive(ZipBuilder().Add("a.bmp", Make565(2, 1, {{0x1234, 0x5678}})).Build());
+  const Bytes bmp = Make565(2, 1, {{0x1234, 0x5678}});
+  Archive archive(ZipBuilder().Add("a.bmp", bmp, 0).Add("b.bmp", bmp, 8).Build());
   ASSERT_NE(archive.Get(), nullptr);
   const Loaded converted = Load(archive.Get(), "a.bmp", kConvertedPath);
   const Loaded raw = Load(archive.Get(), "a.bmp", kRawPath);
+  const Loaded deflated = Load(archive.Get(), "b.bmp", kConvertedPath);
+  const Loaded deflatedRaw = Load(archive.Get(), "b.bmp", kRawPath);
   archive.Close();
   ASSERT_NE(converted.bitmap, nullptr);
   ASSERT_NE(raw.bitmap, nullptr);
-  for (HBITMAP bitmap : {converted.bitmap, raw.bitmap}) {
+  ASSERT_NE(deflated.bitmap, nullptr);
+  ASSERT_NE(deflatedRaw.bitmap, nullptr);
+  for (HBITMAP bitmap : {converted.bitmap, raw.bitmap, deflated.bitmap, deflatedRaw.bitmap}) {
     EXPECT_EQ(ReadSection(bitmap).words, (Words{0x1234, 0x5678}));
     EXPECT_EQ(DrawOnto565Target(bitmap, 2, 1), (Words{0x1234, 0x5678}));
     EXPECT_TRUE(CloseBitmap(bitmap));
+  }
+}
+
+// The CRC-32 is checked before any bitmap is made, on both paths, for a stored entry
+// (whose bytes are converted where they lie in the archive) as for a deflated one; a
+// damaged stream gives null too. The next loads, stored and deflated, give the right
+// pixels: nothing of a failed load stays behind.
+TEST(UnzipBitmap, WrongCrcsAndDamagedStreamsGiveNullAndTheNextLoadsWork) {
+  const Bytes bmp = Make565(2, 1, {{0x1234, 0x5678}});
+  const Bytes larger = Make565(64, 2, {std::vector<std::uint16_t>(64, 0x0F0F), std::vector<std::uint16_t>(64, 0xF0F0)});
+  ZipEntrySpec damaged = Entry("damaged.bmp", larger, 8);
+  damaged.payload = DeflateRaw(larger);
+  const Bytes noise = MakeNoise(damaged.payload->size() / 2, 4);
+  std::copy(noise.begin(), noise.end(), damaged.payload->end() - static_cast<std::ptrdiff_t>(noise.size()));
+  ZipLayout layout;
+  Bytes bytes = ZipBuilder()
+                    .Add("stored-bad-crc.bmp", bmp, 0)
+                    .Add("deflated-bad-crc.bmp", bmp, 8)
+                    .Add(damaged)
+                    .Add("stored.bmp", bmp, 0)
+                    .Add("deflated.bmp", bmp, 8)
+                    .Build(&layout);
+  for (std::size_t i = 0; i < 2; ++i) {
+    Patch32(&bytes, layout.localHeaderOffsets[i] + kLocalCrc, Crc32Of(bmp) ^ 1);
+    Patch32(&bytes, layout.centralHeaderOffsets[i] + kCentralCrc, Crc32Of(bmp) ^ 1);
+  }
+  Archive archive(bytes);
+  ASSERT_NE(archive.Get(), nullptr);
+  for (const char* failing : {"stored-bad-crc.bmp", "deflated-bad-crc.bmp", "damaged.bmp"}) {
+    for (BOOL path : {kConvertedPath, kRawPath}) {
+      const Loaded loaded = Load(archive.Get(), failing, path);
+      OwnedBitmap owned(loaded.bitmap);
+      EXPECT_EQ(loaded.bitmap, nullptr) << failing << ", path " << path;
+      EXPECT_EQ(loaded.width, 0) << failing;
+      EXPECT_EQ(loaded.height, 0) << failing;
+      for (const char* good : {"stored.bmp", "deflated.bmp"}) {
+        const Loaded next = Load(archive.Get(), good, path);
+        OwnedBitmap ownedNext(next.bitmap);
+        ASSERT_NE(next.bitmap, nullptr) << good << " after " << failing;
+        EXPECT_EQ(ReadSection(next.bitmap).words, (Words{0x1234, 0x5678})) << good << " after " << failing;
+      }
+    }
   }
 }
 

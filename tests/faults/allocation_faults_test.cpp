@@ -242,7 +242,7 @@ std::vector<ExtractCase> ExtractCases() {
       {"stored-0.bin", {}, 0},
       {"stored-1.bin", BytesOf("x"), 0},
       {"stored-100.txt", MakeText(100, 2), 0},
-      {"stored-40000.bin", MakeNoise(40000, 3), 0},  // three chunks of input
+      {"stored-40000.bin", MakeNoise(40000, 3), 0},
       {"deflated-1.txt", BytesOf("y"), 8},
       {"deflated-1000.txt", MakeText(1000, 4), 8},
       {"deflated-100000.txt", MakeText(100000, 5), 8},
@@ -250,12 +250,23 @@ std::vector<ExtractCase> ExtractCases() {
   };
 }
 
+// Every case's entry in one archive on disk.
+struct CasesArchive {
+  CasesArchive() : file(Build()), path(file.WidePath()), absolute(AbsolutePath(file)) {}
+  static Bytes Build() {
+    ZipBuilder builder;
+    for (const ExtractCase& c : ExtractCases()) builder.Add(c.name, c.data, c.method);
+    return builder.Build();
+  }
+  TempFile file;
+  Wide path;
+  std::string absolute;
+};
+
 TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
-  ZipBuilder builder;
-  for (const ExtractCase& c : ExtractCases()) builder.Add(c.name, c.data, c.method);
-  TempFile file(builder.Build());
-  const Wide path = file.WidePath();
-  const std::string absolute = AbsolutePath(file);
+  const CasesArchive cases;
+  const Wide& path = cases.path;
+  const std::string& absolute = cases.absolute;
   for (const ExtractCase& c : ExtractCases()) {
     const Wide name = ToWide(c.name);
     for (FailureMode mode : kModes) {
@@ -289,6 +300,46 @@ TEST(AllocationFaults, ExtractingAnEntryGivesAllOrNothingAtEveryPoint) {
         before.ExpectUnchanged(where);
         return run;
       });
+    }
+  }
+}
+
+// After a first deflated entry the archive keeps its decompressor: a later extraction
+// has no point of its own for it, and fails as cleanly at the points it has.
+TEST(AllocationFaults, ExtractingWithTheKeptDecompressorGivesAllOrNothingAtEveryPoint) {
+  const CasesArchive cases;
+  const Wide& path = cases.path;
+  const std::string& absolute = cases.absolute;
+  const ExtractCase first = ExtractCases()[5];  // deflated-1000.txt
+  for (const ExtractCase& c : ExtractCases()) {
+    if (c.method != 8) continue;
+    const Wide name = ToWide(c.name);
+    for (FailureMode mode : kModes) {
+      const long points =
+          ForEveryFailurePoint("extract after " + first.name + ": " + c.name, mode, [&](long n, FailureMode m) {
+            const std::string where = c.name + " after " + first.name + ", failure at " + std::to_string(n);
+            const Holdings before(absolute);
+            HZIPARCHIVE archive = OpenZipFile(path.c_str());
+            EXPECT_EQ(ExtractEntry(archive, first.name), first.data) << where;
+            DWORD size = 12345;
+            zipgfx_faults::Arm(n, m);
+            BYTE* buffer = UnzipFile(archive, name.c_str(), &size);
+            const ArmedRun run = zipgfx_faults::Disarm();
+            if (run.failed == 0) {
+              EXPECT_EQ(buffer != nullptr ? Bytes(buffer, buffer + size) : Bytes{1}, c.data) << where;
+            } else {
+              EXPECT_EQ(buffer, nullptr) << where << ": a buffer although an allocation failed";
+              EXPECT_EQ(size, 0u) << where;
+            }
+            CloseFile(buffer);
+            EXPECT_EQ(ExtractEntry(archive, c.name), c.data) << where << ", same handle";
+            EXPECT_EQ(ExtractEntry(archive, first.name), first.data) << where << ", same handle";
+            CloseZipFile(archive);
+            before.ExpectUnchanged(where);
+            return run;
+          });
+      // The folded name, the read state and the buffer.
+      EXPECT_EQ(points, 3) << c.name;
     }
   }
 }
@@ -462,6 +513,55 @@ TEST(AllocationFaults, LoadingABitmapGivesAllOrNothingAtEveryPoint) {
           });
         }
       }
+    }
+  }
+}
+
+// The inflate buffer is kept from one deflated BMP entry to the next: a smaller entry
+// reuses it and has no point of its own for it, a larger one grows it. At every point
+// the load fails whole, and the next loads on the same handle, of either entry, work.
+TEST(AllocationFaults, LoadingABitmapIntoTheKeptInflateBufferGivesAllOrNothingAtEveryPoint) {
+  const Bytes small = MakeLayout(5, 3, 24, 0, std::nullopt);
+  const Bytes large = MakeLayout(64, -48, 16, 3, std::array<std::uint32_t, 3>{0xF800, 0x07E0, 0x001F});
+  TempFile file(ZipBuilder().Add("small.bmp", small, 8).Add("large.bmp", large, 8).Build());
+  const Wide path = file.WidePath();
+  const std::string absolute = AbsolutePath(file);
+  struct Case {
+    const char* first;
+    const char* then;
+    long points;  // the folded name, the read state, the buffer when it grows, the bitmap
+  } const kCases[] = {{"large.bmp", "small.bmp", 3}, {"small.bmp", "large.bmp", 4}};
+  for (const Case& c : kCases) {
+    const Wide first = ToWide(c.first), then = ToWide(c.then);
+    HZIPARCHIVE reference = OpenZipFile(path.c_str());
+    const NativeBitmap expectedFirst = UnzipBitmapNatively(reference, first.c_str(), true);
+    const NativeBitmap expected = UnzipBitmapNatively(reference, then.c_str(), true);
+    CloseZipFile(reference);
+    ASSERT_NE(expected.pixels, nullptr);
+    const std::string what = std::string("bitmap ") + c.then + " after " + c.first;
+    for (FailureMode mode : kModes) {
+      const long points = ForEveryFailurePoint(what, mode, [&](long n, FailureMode m) {
+        const std::string where = what + ", failure at " + std::to_string(n);
+        const Holdings before(absolute);
+        HZIPARCHIVE archive = OpenZipFile(path.c_str());
+        EXPECT_EQ(UnzipBitmapNatively(archive, first.c_str(), true).Pixels(), expectedFirst.Pixels()) << where;
+        zipgfx_faults::Arm(n, m);
+        NativeBitmap got = UnzipBitmapNatively(archive, then.c_str(), true);
+        const ArmedRun run = zipgfx_faults::Disarm();
+        if (run.failed == 0) {
+          EXPECT_EQ(got.Pixels(), expected.Pixels()) << where;
+        } else {
+          EXPECT_EQ(got.pixels, nullptr) << where << ": a bitmap although an allocation failed";
+        }
+        got = NativeBitmap{};
+        EXPECT_EQ(UnzipBitmapNatively(archive, then.c_str(), true).Pixels(), expected.Pixels()) << where << ", again";
+        EXPECT_EQ(UnzipBitmapNatively(archive, first.c_str(), true).Pixels(), expectedFirst.Pixels())
+            << where << ", the first again";
+        CloseZipFile(archive);
+        before.ExpectUnchanged(where);
+        return run;
+      });
+      EXPECT_EQ(points, c.points) << what;
     }
   }
 }

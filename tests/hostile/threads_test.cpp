@@ -21,7 +21,7 @@ struct Content {
   Bytes data;
 };
 
-// Stored and deflated entries from empty to over two 16 KiB input buffers long.
+// Stored and deflated entries from empty to 70,000 bytes.
 std::vector<Content> MakeContents() {
   std::vector<Content> contents;
   const std::size_t kSizes[] = {0, 1, 100, 4096, 16384, 16385, 40000, 70000};
