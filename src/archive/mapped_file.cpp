@@ -2,7 +2,7 @@
 
 namespace zipgfx {
 
-bool MappedFile::Map(LPCWSTR path) {
+OpenCheck MappedFile::Map(LPCWSTR path) {
   Reset();
   // Each step needs the one before it; whatever was acquired goes at the one exit.
   if (path != nullptr) {
@@ -10,13 +10,15 @@ bool MappedFile::Map(LPCWSTR path) {
                             FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr));
   }
   DWORD sizeHigh = 0;
+  bool sized = false;
   if (file_.IsValid()) {
     // INVALID_FILE_SIZE is both the failure mark and the low half of a real size, such
     // as that of a file of 4,294,967,295 bytes: only the last-error value tells them
     // apart. It is cleared first, in case a system leaves it as it was on success.
     SetLastError(NO_ERROR);
     size_ = GetFileSize(file_.Get(), &sizeHigh);
-    if (size_ == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) size_ = 0;
+    sized = size_ != INVALID_FILE_SIZE || GetLastError() == NO_ERROR;
+    if (!sized) size_ = 0;
   }
   if (size_ != 0 && sizeHigh == 0) {
     mapping_.Reset(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
@@ -24,9 +26,15 @@ bool MappedFile::Map(LPCWSTR path) {
   if (mapping_.IsValid()) {
     view_.Reset(static_cast<const BYTE*>(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, size_)));
   }
-  if (IsMapped()) return true;
+  if (IsMapped()) return OpenCheck::kOk;
+  // The first step that failed.
+  const OpenCheck refusal = path == nullptr              ? OpenCheck::kNoPath
+                            : !file_.IsValid() || !sized ? OpenCheck::kCannotOpenFile
+                            : sizeHigh != 0              ? OpenCheck::kFileTooLarge
+                            : size_ == 0                 ? OpenCheck::kEmptyFile
+                                                         : OpenCheck::kCannotMap;
   Reset();
-  return false;
+  return refusal;
 }
 
 void MappedFile::Reset() {

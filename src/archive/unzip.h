@@ -8,11 +8,27 @@
 
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
+#include "archive/unzip_checks.h"
 #include "archive/wide_string.h"
 #include "archive/zip_records.h"
 #include "base/byte_reader.h"
 
 namespace zipgfx {
+
+// Told what the walk of the central directory makes of each header, in the
+// directory's order, and of each name it enters: for programs that report on an
+// archive. The library itself sets none.
+class DirectoryObserver {
+ public:
+  // header is null when not even its fixed part lies in the file.
+  virtual void OnCentralHeader(std::uint32_t offset, const INTERNAL_FILE_INFO* header, IndexCheck check) = 0;
+  // A decoded name of header, before the fold, and what it is to its entry; before
+  // the header's own call.
+  virtual void OnName(const INTERNAL_FILE_INFO* header, const WideString& name, NameIndex::KeyKind kind) = 0;
+
+ protected:
+  ~DirectoryObserver() = default;
+};
 
 class CUnzip {
  public:
@@ -39,6 +55,15 @@ class CUnzip {
 
   const NameIndex& GetNameIndex() const { return nameIndex_; }
   const ARCHIVE_STATE& GetArchiveState() const { return state_; }
+
+  // Why the last Open failed (kOk once it succeeded); the walk's skipped headers and the
+  // last one's reason; why the last extraction failed. The exports report none of them.
+  OpenCheck GetOpenCheck() const { return openCheck_; }
+  std::uint32_t GetSkippedHeaderCount() const { return skippedHeaders_; }
+  IndexCheck GetLastIndexCheck() const { return lastIndexCheck_; }
+  ExtractCheck GetExtractCheck() const { return state_.extractCheck; }
+  // Set before Open; null for none.
+  void SetDirectoryObserver(DirectoryObserver* observer) { observer_ = observer; }
 
   // The entry operations, on this archive's own state.
   std::int32_t OpenCurrentEntry(ARCHIVE_STATE* state);
@@ -67,8 +92,8 @@ class CUnzip {
   EndRecordSearch FindEndRecord() const;
   // Takes the directory's place, size and entry count from the end record at position,
   // or from the ZIP64 end record before it, into the archive state, with the prefix;
-  // false for an archive of several disks, a ZIP64 record that does not hold up, or a
-  // directory that would end after the record that follows it.
+  // false, with the reason kept, for an archive of several disks, a ZIP64 record that
+  // does not hold up, or a directory that would end after the record that follows it.
   bool ReadEndRecord(std::uint32_t position);
   // Walks the central directory that the archive state describes into the name index.
   void IndexDirectory();
@@ -81,6 +106,10 @@ class CUnzip {
   // when the header, its name, extra field or comment would reach past the file's end.
   // key is scratch space, kept across the walk so that its storage is allocated once.
   std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
+  // Keeps what the walk made of the header at offset, tells the observer, and returns
+  // length.
+  std::uint32_t NoteHeader(std::uint32_t offset, const INTERNAL_FILE_INFO* header, IndexCheck check,
+                           std::uint32_t length);
   // Folds key and enters it for header.
   void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
   // Extracts the entry whose central header is header (steps shared by both lookups).
@@ -97,6 +126,10 @@ class CUnzip {
   MappedFile file_;
   ARCHIVE_STATE state_{};
   NameIndex::Position iteration_ = NameIndex::kEnd;
+  OpenCheck openCheck_ = OpenCheck::kOk;
+  IndexCheck lastIndexCheck_ = IndexCheck::kIndexed;
+  std::uint32_t skippedHeaders_ = 0;
+  DirectoryObserver* observer_ = nullptr;
 };
 
 }  // namespace zipgfx
