@@ -122,7 +122,9 @@ TEST(RefusalReasons, TheObserverHearsEveryHeaderOfTheWalkWithItsNames) {
                                           IndexCheck::kNameTooLong, IndexCheck::kIndexed,   IndexCheck::kBadSignature};
   for (std::size_t i = 0; i < checks.size(); ++i) {
     EXPECT_EQ(recorder.headers[i].check, checks[i]) << "header " << i;
-    if (i < 5) EXPECT_EQ(recorder.headers[i].offset, layout.centralHeaderOffsets[i]) << "header " << i;
+    if (i < 5) {
+      EXPECT_EQ(recorder.headers[i].offset, layout.centralHeaderOffsets[i]) << "header " << i;
+    }
   }
   EXPECT_EQ(recorder.headers[5].offset, layout.endRecordOffset);
   EXPECT_EQ(recorder.headers[0].names, (std::vector<std::string>{"name:Readme.TXT"}));
