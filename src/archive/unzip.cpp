@@ -114,7 +114,13 @@ void CUnzip::IndexDirectory() {
   nameIndex_.Reserve(totalEntries, SumNameLengths(offset, totalEntries));
   WideString key;
   for (std::uint32_t record = 0; record < totalEntries; ++record) {
-    const std::uint32_t length = IndexCentralHeader(offset, &key);
+    IndexCheck check = IndexCheck::kIndexed;
+    const std::uint32_t length = IndexCentralHeader(offset, &key, &check);
+    if (check != IndexCheck::kIndexed) {
+      lastIndexCheck_ = check;
+      ++skippedHeaders_;
+    }
+    if (observer_ != nullptr) observer_->OnCentralHeader(offset, View().RecordAt<INTERNAL_FILE_INFO>(offset), check);
     if (length == 0) break;  // a header reaching past the file ends the walk
     offset += length;        // cannot overflow: the header lies inside the file
   }
@@ -137,26 +143,28 @@ std::size_t CUnzip::SumNameLengths(std::uint32_t offset, std::uint32_t count) co
   return sum;
 }
 
-std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) {
+// Not inlined into the walk: the member is there anyway, and a second copy would cost
+// the DLL half a kilobyte for a call per header saved.
+[[gnu::noinline]] std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key, IndexCheck* check) {
   const ByteReader view = View();
   const INTERNAL_FILE_INFO* header = view.RecordAt<INTERNAL_FILE_INFO>(offset);
-  if (header == nullptr) return NoteHeader(offset, nullptr, IndexCheck::kHeaderPastEnd, 0);
+  *check = IndexCheck::kHeaderPastEnd;
+  if (header == nullptr) return 0;
   const std::uint32_t nameLength = header->fileNameLength.Get();
   const std::uint32_t extraLength = header->extraFieldLength.Get();
   const std::uint32_t length = kCentralHeaderSize + nameLength + extraLength + header->fileCommentLength.Get();
-  if (!view.Contains(offset, length)) return NoteHeader(offset, header, IndexCheck::kHeaderPastEnd, 0);
+  if (!view.Contains(offset, length)) return 0;
 
-  if (header->signature.Get() != kCentralHeaderSignature) {
-    return NoteHeader(offset, header, IndexCheck::kBadSignature, length);
-  }
-  if (nameLength == 0) return NoteHeader(offset, header, IndexCheck::kEmptyName, length);
+  *check = IndexCheck::kBadSignature;
+  if (header->signature.Get() != kCentralHeaderSignature) return length;
+  *check = IndexCheck::kEmptyName;
+  if (nameLength == 0) return length;
   // What a name that does not decode is refused for.
-  const IndexCheck undecoded = nameLength >= kNameBufferSize ? IndexCheck::kNameTooLong : IndexCheck::kNameNotDecoded;
+  *check = nameLength >= kNameBufferSize ? IndexCheck::kNameTooLong : IndexCheck::kNameNotDecoded;
   const std::uint8_t* name = reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize;
   if ((header->flags.Get() & kUtf8NameFlag) != 0) {
-    if (!DecodeEntryName(name, nameLength, true, key)) return NoteHeader(offset, header, undecoded, length);
-    InsertKey(key, header, NameIndex::KeyKind::kName);
-    return NoteHeader(offset, header, IndexCheck::kIndexed, length);
+    if (DecodeEntryName(name, nameLength, true, key)) InsertKey(key, header, NameIndex::KeyKind::kName, check);
+    return length;
   }
   // Tools that store names in another encoding may give the UTF-8 form in a Unicode
   // Path field; it is the name.
@@ -164,35 +172,21 @@ std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) 
   const std::uint8_t* unicodeName =
       FindUnicodePathName(ByteReader(name + nameLength, extraLength), name, nameLength, &unicodeLength);
   if (unicodeName != nullptr && DecodeEntryName(unicodeName, unicodeLength, true, key)) {
-    InsertKey(key, header, NameIndex::KeyKind::kName);
-    return NoteHeader(offset, header, IndexCheck::kIndexed, length);
+    InsertKey(key, header, NameIndex::KeyKind::kName, check);
+    return length;
   }
-  bool indexed = false;
-  if (DecodeEntryName(name, nameLength, false, key)) {
-    InsertKey(key, header, NameIndex::KeyKind::kName);
-    indexed = true;
-  }
+  if (DecodeEntryName(name, nameLength, false, key)) InsertKey(key, header, NameIndex::KeyKind::kName, check);
   // Others store UTF-8 without the flag (Info-ZIP's zip on Unix, in most locales): a
   // name that reads as UTF-8 is found that way too, wherever no name of the archive
   // reads so already. An ASCII name costs only the scan for a byte above 0x7F.
   if (IsUtf8BeyondAscii(name, nameLength) && DecodeEntryName(name, nameLength, true, key)) {
-    InsertKey(key, header, NameIndex::KeyKind::kSecondReading);
-    indexed = true;
+    InsertKey(key, header, NameIndex::KeyKind::kSecondReading, check);
   }
-  return NoteHeader(offset, header, indexed ? IndexCheck::kIndexed : undecoded, length);
-}
-
-std::uint32_t CUnzip::NoteHeader(std::uint32_t offset, const INTERNAL_FILE_INFO* header, IndexCheck check,
-                                 std::uint32_t length) {
-  if (check != IndexCheck::kIndexed) {
-    lastIndexCheck_ = check;
-    ++skippedHeaders_;
-  }
-  if (observer_ != nullptr) observer_->OnCentralHeader(offset, header, check);
   return length;
 }
 
-void CUnzip::InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind) {
+void CUnzip::InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind, IndexCheck* check) {
+  *check = IndexCheck::kIndexed;
   if (observer_ != nullptr) observer_->OnName(header, *key, kind);
   FoldName(key);
   nameIndex_.Insert(key->data(), key->size(), header, kind);

@@ -104,14 +104,11 @@ class CUnzip {
   std::size_t SumNameLengths(std::uint32_t offset, std::uint32_t count) const;
   // Indexes the central header at offset when it is valid; returns 46 + n + m + k, or 0
   // when the header, its name, extra field or comment would reach past the file's end.
-  // key is scratch space, kept across the walk so that its storage is allocated once.
-  std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
-  // Keeps what the walk made of the header at offset, tells the observer, and returns
-  // length.
-  std::uint32_t NoteHeader(std::uint32_t offset, const INTERNAL_FILE_INFO* header, IndexCheck check,
-                           std::uint32_t length);
-  // Folds key and enters it for header.
-  void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
+  // check receives what became of the header. key is scratch space, kept across the
+  // walk so that its storage is allocated once.
+  std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key, IndexCheck* check);
+  // Folds key and enters it for header, which check then says is indexed.
+  void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind, IndexCheck* check);
   // Extracts the entry whose central header is header (steps shared by both lookups).
   BYTE* ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size);
   // ReadCurrentEntry of a deflated entry: the whole stream in one call into buffer,
