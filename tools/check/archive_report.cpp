@@ -1,7 +1,7 @@
 #include "archive_report.h"
 
-#include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "archive/extra_fields.h"
@@ -12,8 +12,6 @@
 
 namespace zipgfx::check {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Every central header the walk read, in the directory's order, with the names it
 // entered for each.
@@ -111,16 +109,21 @@ void AddNameWarnings(const WalkRecorder& walk, std::size_t index, EntryReport* r
   }
 }
 
+// Whether both paths give the same pixels. A bitmap too large for the program to hold
+// twice is not compared: it goes without the warning rather than without its report.
 bool SamePixels(const BmpHeader& header, const ByteReader& entry) {
-  std::vector<Pixel565> converted(header.resultSize / sizeof(Pixel565));
-  std::vector<Pixel565> raw(converted.size());
-  ConvertBmpPixels(header, entry, PixelSpan{converted.data(), converted.size()});
-  FillRawBmpPixels(header, entry, PixelSpan{raw.data(), raw.size()});
-  return converted == raw;
+  try {
+    std::vector<Pixel565> converted(header.resultSize / sizeof(Pixel565));
+    std::vector<Pixel565> raw(converted.size());
+    ConvertBmpPixels(header, entry, PixelSpan{converted.data(), converted.size()});
+    FillRawBmpPixels(header, entry, PixelSpan{raw.data(), raw.size()});
+    return converted == raw;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
 }
 
-BitmapReport InspectBitmap(const Bytes& bytes, std::vector<Warning>* warnings) {
-  const ByteReader entry(bytes.data(), bytes.size());
+BitmapReport InspectBitmap(const ByteReader& entry, std::vector<Warning>* warnings) {
   BitmapReport report;
   report.parsed = ParseBmpHeader(entry, &report.header);
   report.dimensionsRead = report.parsed != BmpCheck::kNoSignature && report.parsed != BmpCheck::kTooShort;
@@ -128,8 +131,8 @@ BitmapReport InspectBitmap(const Bytes& bytes, std::vector<Warning>* warnings) {
   const bool sound = report.parsed == BmpCheck::kOk;
   report.converted.check = sound ? CheckBmpForPath(report.header, BmpPath::kConverted) : report.parsed;
   report.raw.check = sound ? CheckBmpForPath(report.header, BmpPath::kRaw) : report.parsed;
-  if (!sound) return report;
   const BmpHeader& header = report.header;
+  if (report.converted.check != BmpCheck::kOk && report.raw.check != BmpCheck::kOk) return report;
   if (header.resultSize >= kLargeFor32BitHosts) {
     warnings->push_back({"large-for-32-bit-hosts",
                          "the bitmap takes " + std::to_string(header.resultSize >> 20) +
@@ -151,9 +154,14 @@ BitmapReport InspectBitmap(const Bytes& bytes, std::vector<Warning>* warnings) {
   return report;
 }
 
-void AskHost(HostVerdicts* host, const WideString& name, const Bytes* bytes, EntryReport* report) {
+// The DLL's verdicts on what the library's code decided, for the entry a request by
+// name finds.
+void AskHost(HostVerdicts* host, const WideString& name, std::unique_ptr<BYTE[]> bytes, DWORD size,
+             EntryReport* report) {
   if (host == nullptr) return;
-  report->hostDisagrees = host->HandsOut(name, bytes) != report->handedOut;
+  const ByteReader expected(bytes.get(), size);
+  report->hostDisagrees = host->HandsOut(name, bytes ? &expected : nullptr) != report->handedOut;
+  bytes.reset();  // before the DLL makes the bitmaps
   if (!report->bitmap) return;
   PathReport& converted = report->bitmap->converted;
   PathReport& raw = report->bitmap->raw;
@@ -186,10 +194,9 @@ EntryReport ReportEntry(CUnzipBmp* archive, const WalkRecorder& walk, std::size_
   std::unique_ptr<BYTE[]> buffer(archive->ExtractFile(found->text.c_str(), &size));
   report.extractCheck = archive->GetExtractCheck();
   report.handedOut = buffer != nullptr;
-  Bytes bytes;
-  if (buffer) bytes.assign(buffer.get(), buffer.get() + size);
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') report.bitmap = InspectBitmap(bytes, &report.warnings);
-  AskHost(host, found->text, buffer ? &bytes : nullptr, &report);
+  const ByteReader entry(buffer.get(), buffer ? size : 0);
+  if (HasBmpSignature(entry)) report.bitmap = InspectBitmap(entry, &report.warnings);
+  AskHost(host, found->text, std::move(buffer), size, &report);
   return report;
 }
 
@@ -243,9 +250,9 @@ ArchiveReport InspectArchive(const WideString& path, const std::vector<WideStrin
       entry = ReportEntry(&archive, walk, *index, host);
     } else {
       DWORD size = 0;
-      delete[] archive.ExtractFile(name.c_str(), &size);
+      std::unique_ptr<BYTE[]> buffer(archive.ExtractFile(name.c_str(), &size));
       entry.extractCheck = archive.GetExtractCheck();
-      AskHost(host, name, nullptr, &entry);
+      AskHost(host, name, nullptr, 0, &entry);
     }
     entry.requested = name;
     report.entries.push_back(std::move(entry));

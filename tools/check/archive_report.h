@@ -92,7 +92,7 @@ class HostVerdicts {
   virtual bool OpenArchive(const WideString& path) = 0;
   // Whether UnzipFile hands out the entry name, with exactly these bytes when
   // expected is given.
-  virtual bool HandsOut(const WideString& name, const std::vector<std::uint8_t>* expected) = 0;
+  virtual bool HandsOut(const WideString& name, const ByteReader* expected) = 0;
   virtual bool MakesBitmap(const WideString& name, bool convert) = 0;
   virtual void CloseArchive() = 0;
 

@@ -1,6 +1,7 @@
 // zipgfx.exe's check command: the library's code linked into the program gives the
 // reasons, and zipgfx.dll, loaded as the other commands load it, is asked every
 // verdict as a host would ask it, so that a report shows where the two differ.
+#include <cstring>
 #include <vector>
 
 #include "check_command.h"
@@ -24,11 +25,12 @@ class DllVerdicts : public check::HostVerdicts {
     archive_ = exports_.openZipFile(path.c_str());
     return archive_ != nullptr;
   }
-  bool HandsOut(const WideString& name, const std::vector<std::uint8_t>* expected) override {
+  bool HandsOut(const WideString& name, const ByteReader* expected) override {
     DWORD size = 0;
     const Buffer buffer(exports_.unzipFile(archive_, name.c_str(), &size), BufferCloser{exports_.closeFile});
     if (!buffer) return false;
-    return expected == nullptr || std::vector<std::uint8_t>(buffer.get(), buffer.get() + size) == *expected;
+    return expected == nullptr ||
+           (expected->Size() == size && (size == 0 || std::memcmp(expected->Data(), buffer.get(), size) == 0));
   }
   bool MakesBitmap(const WideString& name, bool convert) override {
     LONG width = 0, height = 0;
