@@ -1,11 +1,12 @@
-# zipgfx: `make` builds the DLLs into dist/, `make test` builds everything and runs
-# every test. Both first install, with apt, whatever the machine lacks.
+# zipgfx: `make` builds the DLLs and the native zipgfx (its check command) into dist/,
+# `make test` builds everything and runs every test. Both first install, with apt,
+# whatever the machine lacks.
 JOBS ?= $(shell nproc)
 BUILDS := win32 win64 native tsan
 
-.PHONY: all dll test deps clean format $(addprefix build-,$(BUILDS) bench)
+.PHONY: all dll tool test deps clean format $(addprefix build-,$(BUILDS) bench tool)
 
-all: dll
+all: dll tool
 
 # fuzz/, bench/, tools/ and the windowed sample bring make targets of their own.
 include fuzz/fuzz.mk bench/bench.mk tools/tools.mk samples/zipgfx-view/view.mk
@@ -13,7 +14,7 @@ include fuzz/fuzz.mk bench/bench.mk tools/tools.mk samples/zipgfx-view/view.mk
 deps:
 	@scripts/install-deps.sh test
 
-$(addprefix build-,$(BUILDS) bench): build-%: deps
+$(addprefix build-,$(BUILDS) bench tool): build-%: deps
 	cmake --preset $* >/dev/null
 	cmake --build --preset $* -j $(JOBS)
 
@@ -23,6 +24,11 @@ dll: build-win32 build-win64
 	  cp build/$$arch/bin/zipgfx.dll build/$$arch/lib/libzipgfx.dll.a build/$$arch/lib/zipgfx.lib include/zipgfx.h include/zipgfx.hpp dist/$$arch/ || exit 1; \
 	done
 	@echo "DLLs in dist/win32 and dist/win64"
+
+# zipgfx check without wine: the library's code built for this system.
+tool: build-tool
+	@mkdir -p dist/native && cp build/tool/bin/zipgfx dist/native/
+	@echo "zipgfx in dist/native"
 
 # Every build's tests run, even after a failure in one of them; the result is the
 # worst of them.

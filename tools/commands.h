@@ -16,6 +16,8 @@ using Arguments = std::vector<std::wstring>;
 int RunExtract(const Arguments& arguments);
 int RunBitmap(const Arguments& arguments);
 int RunRender(const Arguments& arguments);
+// In check/, which has the library's code to tell why.
+int RunCheck(const Arguments& arguments);
 
 // The command line of a command on one archive entry: ARCHIVE ENTRY, -o/--output FILE,
 // --help, "--" ending the options, and the on/off switch the command may take (such

@@ -31,10 +31,12 @@ constexpr wchar_t kHelp[] =
     L"  render -o OUT.bmp --size WxH [--gradient TYPE C1 C2] [--image ARCHIVE ENTRY X Y]...\n"
     L"                                        paint gradients and bitmaps into a 24-bit\n"
     L"                                        BMP picture\n"
+    L"  check ARCHIVE [ENTRY...] [--json]     whether the archive opens and each entry is\n"
+    L"                                        handed out, and if not, why\n"
     L"\n"
     L"zipgfx COMMAND --help explains a command's arguments. Colours are #RRGGBB.\n"
     L"Exit status: 0 on success, 1 when the archive, an entry, a bitmap or the output\n"
-    L"file fails, 2 when the command line is wrong.\n";
+    L"file fails (check: when something is refused), 2 when the command line is wrong.\n";
 
 }  // namespace
 
@@ -64,6 +66,7 @@ int Run(int argc, wchar_t** argv) {
   if (command == L"extract") return RunExtract(arguments);
   if (command == L"bitmap") return RunBitmap(arguments);
   if (command == L"render") return RunRender(arguments);
+  if (command == L"check") return RunCheck(arguments);
   return ReportUsage(L"", L"unknown command " + command);
 }
 

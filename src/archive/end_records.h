@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "archive/unzip_checks.h"
 #include "base/byte_reader.h"
 
 namespace zipgfx {
@@ -28,7 +29,9 @@ enum class Zip64EndRecord {
 // values below 4 GiB, no more entries than its directory can hold, and the locator's
 // offset where the directory ends. The record stands just before the locator; the
 // locator's offset, counted from the start of the archive data, places it only in a
-// file without bytes in front (or whose offsets count them).
-Zip64EndRecord ReadZip64EndRecord(const ByteReader& file, std::uint32_t endRecordPosition, DirectoryPlace* place);
+// file without bytes in front (or whose offsets count them). With kRefused, refusal
+// says which check refused it.
+Zip64EndRecord ReadZip64EndRecord(const ByteReader& file, std::uint32_t endRecordPosition, DirectoryPlace* place,
+                                  OpenCheck* refusal);
 
 }  // namespace zipgfx

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "archive/unzip_checks.h"
 #include "base/byte_reader.h"
 
 namespace zipgfx {
@@ -60,10 +61,10 @@ using MappedView = UniqueHandle<ViewTraits>;
 class MappedFile {
  public:
   // Opens the file at path and maps all of it read-only, with the random-access hint.
-  // False, with nothing held, when it cannot be opened or mapped (a 32-bit process
+  // kOk, or with nothing held why not: it cannot be opened or mapped (a 32-bit process
   // may lack the address space for a large view), is empty, or has 4 GiB or more
   // (which the format's 32-bit offsets cannot address).
-  bool Map(LPCWSTR path);
+  OpenCheck Map(LPCWSTR path);
   // Unmaps the view, then closes the mapping and the file; again does nothing.
   void Reset();
 

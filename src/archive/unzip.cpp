@@ -23,7 +23,15 @@ void CUnzip::Close() {
 
 BOOL CUnzip::Open(LPCWSTR path) {
   SetLastError(0);
-  const EndRecordSearch endRecord = file_.Map(path) ? FindEndRecord() : EndRecordSearch{};
+  openCheck_ = file_.Map(path);
+  const EndRecordSearch endRecord = openCheck_ == OpenCheck::kOk ? FindEndRecord() : EndRecordSearch{};
+  if (openCheck_ == OpenCheck::kOk && !endRecord.found) {
+    // Tools write an archive without entries as an end record alone, which stands at
+    // offset 0.
+    const END_RECORD* first = View().RecordAt<END_RECORD>(0);
+    const bool atStart = first != nullptr && first->signature.Get() == kEndRecordSignature;
+    openCheck_ = atStart ? OpenCheck::kEndRecordAtStart : OpenCheck::kNoEndRecord;
+  }
   if (!endRecord.found || !ReadEndRecord(endRecord.position)) {
     Close();
     return FALSE;
@@ -48,9 +56,13 @@ CUnzip::EndRecordSearch CUnzip::FindEndRecord() const {
 }
 
 bool CUnzip::ReadEndRecord(std::uint32_t position) {
+  auto refuse = [this](OpenCheck check) {
+    openCheck_ = check;
+    return false;
+  };
   const ByteReader view = View();
   const END_RECORD* record = view.RecordAt<END_RECORD>(position);
-  if (record == nullptr) return false;
+  if (record == nullptr) return refuse(OpenCheck::kNoEndRecord);
   const std::uint16_t entriesOnDisk = record->entriesOnDisk.Get();
   DirectoryPlace directory;
   directory.entries = record->totalEntries.Get();
@@ -59,21 +71,20 @@ bool CUnzip::ReadEndRecord(std::uint32_t position) {
   directory.end = position;
   // Single-disk archives only. With a ZIP64 end record its own fields count, and the
   // end record's may be saturated.
-  switch (ReadZip64EndRecord(view, position, &directory)) {
+  switch (ReadZip64EndRecord(view, position, &directory, &openCheck_)) {
     case Zip64EndRecord::kRefused:
       return false;
     case Zip64EndRecord::kRead:
       if ((record->diskNumber.Get() != 0 && record->diskNumber.Get() != kSaturated16) ||
           (record->directoryDisk.Get() != 0 && record->directoryDisk.Get() != kSaturated16)) {
-        return false;
+        return refuse(OpenCheck::kSeveralDisks);
       }
       break;
     case Zip64EndRecord::kAbsent:
       // Counts of 0xFFFF and sizes or offsets of 0xFFFFFFFF without a ZIP64 record are
       // taken as they stand: 65,535 entries fit in the end record.
-      if (directory.entries != entriesOnDisk || record->directoryDisk.Get() != 0 || record->diskNumber.Get() != 0) {
-        return false;
-      }
+      if (record->directoryDisk.Get() != 0 || record->diskNumber.Get() != 0) return refuse(OpenCheck::kSeveralDisks);
+      if (directory.entries != entriesOnDisk) return refuse(OpenCheck::kEntryCountsDiffer);
       break;
   }
   state_.entriesOnDisk = entriesOnDisk;
@@ -86,7 +97,9 @@ bool CUnzip::ReadEndRecord(std::uint32_t position) {
   // record, or the end record) is taken for bytes put in front of the archive; at full
   // width, so that any prefix below 4 GiB counts.
   std::uint32_t directoryEnd;
-  if (!CheckedAdd(directory.offset, directory.size, &directoryEnd) || directoryEnd > directory.end) return false;
+  if (!CheckedAdd(directory.offset, directory.size, &directoryEnd) || directoryEnd > directory.end) {
+    return refuse(OpenCheck::kDirectoryPastEndRecord);
+  }
   state_.prefix = directory.end - directoryEnd;
   return true;
 }
@@ -102,7 +115,13 @@ void CUnzip::IndexDirectory() {
   nameIndex_.Reserve(totalEntries, SumNameLengths(offset, totalEntries));
   WideString key;
   for (std::uint32_t record = 0; record < totalEntries; ++record) {
-    const std::uint32_t length = IndexCentralHeader(offset, &key);
+    IndexCheck check = IndexCheck::kIndexed;
+    const std::uint32_t length = IndexCentralHeader(offset, &key, &check);
+    if (check != IndexCheck::kIndexed) {
+      lastIndexCheck_ = check;
+      ++skippedHeaders_;
+    }
+    if (observer_ != nullptr) observer_->OnCentralHeader(offset, View().RecordAt<INTERNAL_FILE_INFO>(offset), check);
     if (length == 0) break;  // a header reaching past the file ends the walk
     offset += length;        // cannot overflow: the header lies inside the file
   }
@@ -125,19 +144,27 @@ std::size_t CUnzip::SumNameLengths(std::uint32_t offset, std::uint32_t count) co
   return sum;
 }
 
-std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) {
+// Not inlined into the walk: the member is there anyway, and a second copy would cost
+// the DLL half a kilobyte for a call per header saved.
+[[gnu::noinline]] std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key, IndexCheck* check) {
   const ByteReader view = View();
   const INTERNAL_FILE_INFO* header = view.RecordAt<INTERNAL_FILE_INFO>(offset);
+  *check = IndexCheck::kHeaderPastEnd;
   if (header == nullptr) return 0;
   const std::uint32_t nameLength = header->fileNameLength.Get();
   const std::uint32_t extraLength = header->extraFieldLength.Get();
   const std::uint32_t length = kCentralHeaderSize + nameLength + extraLength + header->fileCommentLength.Get();
   if (!view.Contains(offset, length)) return 0;
 
-  if (header->signature.Get() != kCentralHeaderSignature || nameLength == 0) return length;
+  *check = IndexCheck::kBadSignature;
+  if (header->signature.Get() != kCentralHeaderSignature) return length;
+  *check = IndexCheck::kEmptyName;
+  if (nameLength == 0) return length;
+  // What a name that does not decode is refused for.
+  *check = nameLength >= kNameBufferSize ? IndexCheck::kNameTooLong : IndexCheck::kNameNotDecoded;
   const std::uint8_t* name = reinterpret_cast<const std::uint8_t*>(header) + kCentralHeaderSize;
   if ((header->flags.Get() & kUtf8NameFlag) != 0) {
-    if (DecodeEntryName(name, nameLength, true, key)) InsertKey(key, header, NameIndex::KeyKind::kName);
+    if (DecodeEntryName(name, nameLength, true, key)) InsertKey(key, header, NameIndex::KeyKind::kName, check);
     return length;
   }
   // Tools that store names in another encoding may give the UTF-8 form in a Unicode
@@ -146,20 +173,22 @@ std::uint32_t CUnzip::IndexCentralHeader(std::uint32_t offset, WideString* key) 
   const std::uint8_t* unicodeName =
       FindUnicodePathName(ByteReader(name + nameLength, extraLength), name, nameLength, &unicodeLength);
   if (unicodeName != nullptr && DecodeEntryName(unicodeName, unicodeLength, true, key)) {
-    InsertKey(key, header, NameIndex::KeyKind::kName);
+    InsertKey(key, header, NameIndex::KeyKind::kName, check);
     return length;
   }
-  if (DecodeEntryName(name, nameLength, false, key)) InsertKey(key, header, NameIndex::KeyKind::kName);
+  if (DecodeEntryName(name, nameLength, false, key)) InsertKey(key, header, NameIndex::KeyKind::kName, check);
   // Others store UTF-8 without the flag (Info-ZIP's zip on Unix, in most locales): a
   // name that reads as UTF-8 is found that way too, wherever no name of the archive
   // reads so already. An ASCII name costs only the scan for a byte above 0x7F.
   if (IsUtf8BeyondAscii(name, nameLength) && DecodeEntryName(name, nameLength, true, key)) {
-    InsertKey(key, header, NameIndex::KeyKind::kSecondReading);
+    InsertKey(key, header, NameIndex::KeyKind::kSecondReading, check);
   }
   return length;
 }
 
-void CUnzip::InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind) {
+void CUnzip::InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind, IndexCheck* check) {
+  *check = IndexCheck::kIndexed;
+  if (observer_ != nullptr) observer_->OnName(header, *key, kind);
   FoldName(key);
   nameIndex_.Insert(key->data(), key->size(), header, kind);
 }

@@ -10,11 +10,27 @@
 #include "archive/entry_buffer.h"
 #include "archive/mapped_file.h"
 #include "archive/name_index.h"
+#include "archive/unzip_checks.h"
 #include "archive/wide_string.h"
 #include "archive/zip_records.h"
 #include "base/byte_reader.h"
 
 namespace zipgfx {
+
+// Told what the walk of the central directory makes of each header, in the
+// directory's order, and of each name it enters: for programs that report on an
+// archive. The library itself sets none.
+class DirectoryObserver {
+ public:
+  // header is null when not even its fixed part lies in the file.
+  virtual void OnCentralHeader(std::uint32_t offset, const INTERNAL_FILE_INFO* header, IndexCheck check) = 0;
+  // A decoded name of header, before the fold, and what it is to its entry; before
+  // the header's own call.
+  virtual void OnName(const INTERNAL_FILE_INFO* header, const WideString& name, NameIndex::KeyKind kind) = 0;
+
+ protected:
+  ~DirectoryObserver() = default;
+};
 
 class CUnzip {
  public:
@@ -49,6 +65,15 @@ class CUnzip {
   const NameIndex& GetNameIndex() const { return nameIndex_; }
   const ARCHIVE_STATE& GetArchiveState() const { return state_; }
 
+  // Why the last Open failed (kOk once it succeeded); the walk's skipped headers and the
+  // last one's reason; why the last extraction failed. The exports report none of them.
+  OpenCheck GetOpenCheck() const { return openCheck_; }
+  std::uint32_t GetSkippedHeaderCount() const { return skippedHeaders_; }
+  IndexCheck GetLastIndexCheck() const { return lastIndexCheck_; }
+  ExtractCheck GetExtractCheck() const { return state_.extractCheck; }
+  // Set before Open; null for none.
+  void SetDirectoryObserver(DirectoryObserver* observer) { observer_ = observer; }
+
   // The entry operations, on this archive's own state.
   std::int32_t OpenCurrentEntry(ARCHIVE_STATE* state);
   // Compares the local header with the current entry and reports n + m of the local
@@ -78,8 +103,8 @@ class CUnzip {
   EndRecordSearch FindEndRecord() const;
   // Takes the directory's place, size and entry count from the end record at position,
   // or from the ZIP64 end record before it, into the archive state, with the prefix;
-  // false for an archive of several disks, a ZIP64 record that does not hold up, or a
-  // directory that would end after the record that follows it.
+  // false, with the reason kept, for an archive of several disks, a ZIP64 record that
+  // does not hold up, or a directory that would end after the record that follows it.
   bool ReadEndRecord(std::uint32_t position);
   // Walks the central directory that the archive state describes into the name index.
   void IndexDirectory();
@@ -90,12 +115,13 @@ class CUnzip {
   std::size_t SumNameLengths(std::uint32_t offset, std::uint32_t count) const;
   // Indexes the central header at offset when it is valid; returns 46 + n + m + k, or 0
   // when the header, its name, extra field or comment would reach past the file's end.
-  // key is scratch space, kept across the walk so that its storage is allocated once.
-  std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key);
-  // Folds key and enters it for header.
-  void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind);
+  // check receives what became of the header. key is scratch space, kept across the
+  // walk so that its storage is allocated once.
+  std::uint32_t IndexCentralHeader(std::uint32_t offset, WideString* key, IndexCheck* check);
+  // Folds key and enters it for header, which check then says is indexed.
+  void InsertKey(WideString* key, const INTERNAL_FILE_INFO* header, NameIndex::KeyKind kind, IndexCheck* check);
   // The header of the entry whose name folds like name, or null; size receives 0.
-  const INTERNAL_FILE_INFO* FindEntry(LPCWSTR name, DWORD* size) const;
+  const INTERNAL_FILE_INFO* FindEntry(LPCWSTR name, DWORD* size);
   enum class ExtractionStart {
     kOpen,        // the entry is open, and a read can deliver its declared size
     kRefused,     // nothing is open: the entry does not extract
@@ -131,6 +157,10 @@ class CUnzip {
   std::unique_ptr<libdeflate_decompressor, ReleaseDecompressor> decompressor_;
   ARCHIVE_STATE state_{};
   NameIndex::Position iteration_ = NameIndex::kEnd;
+  OpenCheck openCheck_ = OpenCheck::kOk;
+  IndexCheck lastIndexCheck_ = IndexCheck::kIndexed;
+  std::uint32_t skippedHeaders_ = 0;
+  DirectoryObserver* observer_ = nullptr;
 };
 
 }  // namespace zipgfx

@@ -24,6 +24,22 @@ bool CanDeliver(std::uint16_t method, std::uint32_t compressedSize, std::uint32_
   return uncompressedSize <= (std::uint64_t{compressedSize} + 1) * kMaxDeflateRatio;
 }
 
+// Keeps why the current entry is refused, and gives the code it is reported with.
+std::int32_t Refuse(ARCHIVE_STATE* state, ExtractCheck check, std::int32_t result = UNZIP_BAD_HEADER) {
+  state->extractCheck = check;
+  return result;
+}
+
+// Why a read that was to deliver expected bytes failed: its count or result code, or,
+// when every byte came, the CRC-32 that CloseCurrentEntry compared.
+ExtractCheck ReadRefusal(std::uint16_t method, std::int32_t count, std::uint32_t expected) {
+  if (count == UNZIP_DATA_ERROR) return ExtractCheck::kStreamDamaged;
+  if (count == UNZIP_BUF_ERROR) return ExtractCheck::kStreamTooLong;
+  if (count < 0) return ExtractCheck::kDataPastEnd;
+  if (static_cast<std::uint32_t>(count) == expected) return ExtractCheck::kCrcMismatch;
+  return method == kMethodStored ? ExtractCheck::kStoredDataShort : ExtractCheck::kStreamEndsEarly;
+}
+
 }  // namespace
 
 void ReleaseEntryReadState::operator()(ENTRY_READ_STATE* entry) const { std::free(entry); }
@@ -59,11 +75,12 @@ BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
 }
 
 // Out of line: both extractions call it, and the DLL's size counts.
-__attribute__((noinline)) const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) const {
+__attribute__((noinline)) const INTERNAL_FILE_INFO* CUnzip::FindEntry(LPCWSTR name, DWORD* size) {
   WideString folded;
   if (name != nullptr) folded = name;
   FoldName(&folded);
   *size = 0;
+  state_.extractCheck = IsMapped() ? ExtractCheck::kNotFound : ExtractCheck::kNotOpen;
   if (!IsMapped() || state_.entryCount == 0) return nullptr;
   return nameIndex_.Find(folded.data(), folded.size());
 }
@@ -92,6 +109,7 @@ BYTE* CUnzip::ExtractNextFile(WideString* name, DWORD* size, BOOL restart) {
 
 CUnzip::ExtractionStart CUnzip::StartExtraction(const INTERNAL_FILE_INFO* header) {
   std::memcpy(&state_.currentEntry, header, sizeof(INTERNAL_FILE_INFO));
+  state_.extractCheck = ExtractCheck::kOk;
   // The index holds only headers that lie in the view with their name, extra field and
   // comment.
   const std::uint8_t* extra =
@@ -103,13 +121,16 @@ CUnzip::ExtractionStart CUnzip::StartExtraction(const INTERNAL_FILE_INFO* header
   const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
   const std::uint32_t compressedSize = state_.openEntry->compressedLeft;
   // A count above INT32_MAX could not be told from a result code.
+  const std::uint16_t method = state_.currentEntry.compressionMethod.Get();
   if (uncompressedSize > INT32_MAX) {
     CloseCurrentEntry(&state_);
+    Refuse(&state_, ExtractCheck::kTooLarge);
     return ExtractionStart::kRefused;
   }
   // The read would fall short: fail as it would, without allocating a size that the
   // data cannot fill.
-  if (!CanDeliver(state_.currentEntry.compressionMethod.Get(), compressedSize, uncompressedSize)) {
+  if (!CanDeliver(method, compressedSize, uncompressedSize)) {
+    Refuse(&state_, method == kMethodStored ? ExtractCheck::kStoredDataShort : ExtractCheck::kBeyondDeflateRatio);
     return ExtractionStart::kFallsShort;
   }
   return ExtractionStart::kOpen;
@@ -119,6 +140,7 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   const ExtractionStart start = StartExtraction(header);
   if (start == ExtractionStart::kRefused) return nullptr;
   const std::uint32_t uncompressedSize = state_.openEntry->uncompressedLeft;
+  const std::uint16_t method = state_.openEntry->method;
   if (start == ExtractionStart::kFallsShort) {
     *size = uncompressedSize;
     return nullptr;
@@ -126,6 +148,7 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   BYTE* buffer = new (std::nothrow) BYTE[uncompressedSize];
   if (buffer == nullptr) {
     CloseCurrentEntry(&state_);
+    Refuse(&state_, ExtractCheck::kNoMemory);
     return nullptr;
   }
   *size = uncompressedSize;
@@ -134,6 +157,7 @@ BYTE* CUnzip::ExtractEntry(const INTERNAL_FILE_INFO* header, DWORD* size) {
   if (count >= 0 && static_cast<std::uint32_t>(count) == uncompressedSize && CloseCurrentEntry(&state_) == UNZIP_OK) {
     return buffer;
   }
+  Refuse(&state_, ReadRefusal(method, count, uncompressedSize));
   delete[] buffer;
   return nullptr;
 }
@@ -144,23 +168,32 @@ ByteReader CUnzip::ExtractFileInPlace(LPCWSTR name, EntryBuffer* buffer) {
   if (header == nullptr || StartExtraction(header) != ExtractionStart::kOpen) return ByteReader();
   ENTRY_READ_STATE& entry = *state_.openEntry;
   const std::uint32_t uncompressedSize = entry.uncompressedLeft;
+  const std::uint16_t method = entry.method;
   const std::uint8_t* bytes = nullptr;
-  if (entry.method == kMethodStored) {
+  std::int32_t count = UNZIP_BAD_HEADER;
+  if (method == kMethodStored) {
     // The bytes stay where they are; the file is open without write sharing, so the
     // bytes the CRC-32 covers are the bytes the caller reads.
     bytes = TakeStoredBytes(&entry, uncompressedSize);
-    if (bytes != nullptr) entry.runningCrc = UpdateCrc32(entry.runningCrc, bytes, uncompressedSize);
+    if (bytes != nullptr) {
+      entry.runningCrc = UpdateCrc32(entry.runningCrc, bytes, uncompressedSize);
+      count = static_cast<std::int32_t>(uncompressedSize);
+    }
   } else {
     std::uint8_t* out = buffer->Reserve(uncompressedSize);
     if (out == nullptr) {
       CloseCurrentEntry(&state_);
+      Refuse(&state_, ExtractCheck::kNoMemory);
       return ByteReader();
     }
-    const std::int32_t count = ReadCurrentEntry(&state_, out, uncompressedSize);
+    count = ReadCurrentEntry(&state_, out, uncompressedSize);
     if (count >= 0 && static_cast<std::uint32_t>(count) == uncompressedSize) bytes = out;
   }
   // As for a new buffer, a short read leaves the entry open.
-  if (bytes == nullptr || CloseCurrentEntry(&state_) != UNZIP_OK) return ByteReader();
+  if (bytes == nullptr || CloseCurrentEntry(&state_) != UNZIP_OK) {
+    Refuse(&state_, ReadRefusal(method, count, uncompressedSize));
+    return ByteReader();
+  }
   return ByteReader(bytes, uncompressedSize);
 }
 
@@ -176,7 +209,7 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   // open: copying it into an input buffer first would cost a pass over the data and
   // change nothing of what is read.
   auto* record = static_cast<ENTRY_READ_STATE*>(std::calloc(1, sizeof(ENTRY_READ_STATE)));
-  if (record == nullptr) return UNZIP_NO_MEMORY;
+  if (record == nullptr) return Refuse(state, ExtractCheck::kNoMemory, UNZIP_NO_MEMORY);
   OpenEntry entry(record);
 
   const INTERNAL_FILE_INFO& current = state->currentEntry;
@@ -186,7 +219,7 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
   if (entry->method == kMethodDeflated) {
     // A decompressor that cannot be made now may be made by a later extraction.
     if (!decompressor_) decompressor_.reset(libdeflate_alloc_decompressor());
-    if (!decompressor_) return UNZIP_NO_MEMORY;
+    if (!decompressor_) return Refuse(state, ExtractCheck::kNoMemory, UNZIP_NO_MEMORY);
     entry->decompressor = decompressor_.get();
   }
   // CheckLocalHeader has made sure that header, name, extra field and data lie in the file.
@@ -199,47 +232,58 @@ std::int32_t CUnzip::OpenCurrentEntry(ARCHIVE_STATE* state) {
 
 std::int32_t CUnzip::CheckLocalHeader(ARCHIVE_STATE* state, std::uint32_t* localLengths, ENTRY_SIZES* resolved) {
   *localLengths = 0;
+  state->extractCheck = ExtractCheck::kOk;
   const INTERNAL_FILE_INFO& current = state->currentEntry;
   // Sizes and offset with the values of the ZIP64 extra field where the header
   // saturates them; those of 4 GiB or more refuse the entry.
   ENTRY_SIZES central;
-  if (!ResolveCentralSizes(current, state->currentExtra, &central)) return UNZIP_BAD_HEADER;
+  if (!ResolveCentralSizes(current, state->currentExtra, &central)) {
+    return Refuse(state, ExtractCheck::kCentralZip64Values);
+  }
   const ByteReader view = View();
   std::uint32_t offset;
-  if (!CheckedAdd(central.localHeaderOffset, state->prefix, &offset)) return UNZIP_BAD_HEADER;
+  if (!CheckedAdd(central.localHeaderOffset, state->prefix, &offset)) {
+    return Refuse(state, ExtractCheck::kLocalHeaderOutsideFile);
+  }
   const LOCAL_FILE_HEADER* local = view.RecordAt<LOCAL_FILE_HEADER>(offset);
-  if (local == nullptr) return UNZIP_BAD_HEADER;
+  if (local == nullptr) return Refuse(state, ExtractCheck::kLocalHeaderOutsideFile);
   const std::uint16_t flags = local->flags.Get();
   const std::uint16_t nameLength = local->fileNameLength.Get();
   const std::uint16_t extraLength = local->extraFieldLength.Get();
   *localLengths = std::uint32_t{nameLength} + extraLength;
 
   const std::uint16_t centralMethod = current.compressionMethod.Get();
-  if (local->signature.Get() != kLocalHeaderSignature) return UNZIP_BAD_HEADER;
-  if (local->compressionMethod.Get() != centralMethod) return UNZIP_BAD_HEADER;
-  if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) return UNZIP_BAD_HEADER;
+  if (local->signature.Get() != kLocalHeaderSignature) return Refuse(state, ExtractCheck::kLocalSignature);
+  if (local->compressionMethod.Get() != centralMethod) return Refuse(state, ExtractCheck::kMethodsDiffer);
+  if (centralMethod != kMethodStored && centralMethod != kMethodDeflated) {
+    return Refuse(state, ExtractCheck::kUnsupportedMethod);
+  }
   // With a data descriptor the local CRC-32 and sizes may be zero; the central ones count.
   // Otherwise both headers' sizes are compared as they resolve: a streaming writer
   // may give them in a local ZIP64 field and plainly in the central header.
   if ((flags & kDataDescriptorFlag) == 0) {
-    if (local->crc32.Get() != current.crc32.Get()) return UNZIP_BAD_HEADER;
+    if (local->crc32.Get() != current.crc32.Get()) return Refuse(state, ExtractCheck::kLocalCrcDiffers);
     // An extra field that passes the end of the file gives no values.
     const std::uint8_t* localExtra = view.At(std::size_t{offset} + kLocalHeaderSize + nameLength, extraLength);
     ENTRY_SIZES sizes;
     if (!ResolveLocalSizes(*local, ByteReader(localExtra, localExtra != nullptr ? extraLength : 0), &sizes)) {
-      return UNZIP_BAD_HEADER;
+      return Refuse(state, ExtractCheck::kLocalZip64Values);
     }
-    if (sizes.compressedSize != central.compressedSize) return UNZIP_BAD_HEADER;
-    if (sizes.uncompressedSize != central.uncompressedSize) return UNZIP_BAD_HEADER;
+    if (sizes.compressedSize != central.compressedSize) {
+      return Refuse(state, ExtractCheck::kLocalCompressedSizeDiffers);
+    }
+    if (sizes.uncompressedSize != central.uncompressedSize) {
+      return Refuse(state, ExtractCheck::kLocalUncompressedSizeDiffers);
+    }
   }
-  if (nameLength != current.fileNameLength.Get()) return UNZIP_BAD_HEADER;
+  if (nameLength != current.fileNameLength.Get()) return Refuse(state, ExtractCheck::kLocalNameLengthDiffers);
   // Encrypted data would be handed out as if it were plain.
-  if (((flags | current.flags.Get()) & kEncryptedFlag) != 0) return UNZIP_BAD_HEADER;
+  if (((flags | current.flags.Get()) & kEncryptedFlag) != 0) return Refuse(state, ExtractCheck::kEncrypted);
   // Name, extra field and data must lie inside the file.
   const std::uint32_t dataOffset = offset + kLocalHeaderSize;  // inside the file, so no overflow
-  if (!view.Contains(dataOffset, *localLengths) ||
-      !view.Contains(std::size_t{dataOffset} + *localLengths, central.compressedSize)) {
-    return UNZIP_BAD_HEADER;
+  if (!view.Contains(dataOffset, *localLengths)) return Refuse(state, ExtractCheck::kLocalNamePastEnd);
+  if (!view.Contains(std::size_t{dataOffset} + *localLengths, central.compressedSize)) {
+    return Refuse(state, ExtractCheck::kDataPastEnd);
   }
   if (resolved != nullptr) *resolved = central;
   return UNZIP_OK;

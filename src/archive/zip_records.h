@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "archive/unzip_checks.h"
 #include "base/byte_reader.h"
 
 struct libdeflate_decompressor;
@@ -209,6 +210,8 @@ struct ARCHIVE_STATE {
   // The extra field of the current entry's central header, in the view; empty for a
   // current entry copied from elsewhere.
   ByteReader currentExtra;
+  // Why the current entry was last refused; the exports report only null.
+  ExtractCheck extractCheck;
 };
 
 // Results of the entry operations. The two failures of the inflate keep the values

@@ -5,18 +5,7 @@
 namespace zipgfx {
 namespace {
 
-// What biSize says the info header is. Every size has a kind: files stored for this
-// library before it read biSize may hold any value there.
-enum class InfoKind : std::uint8_t {
-  kCore,      // OS/2 1.x, 12 bytes
-  kShort,     // OS/2 2.x of 16 to 39 bytes: read as far as it reaches
-  kStandard,  // 40 bytes; also the sizes below 16 (other than 12), which no header has
-              // and which were always read as 40 bytes
-  kLong,      // longer than 40: the Windows headers of 52 to 124 bytes, OS/2 2.x of up
-              // to 64, and any other size, read as a header of that length that begins
-              // with the 40-byte one's fields. The masks lie inside it, the rows only
-              // at bfOffBits.
-};
+using InfoKind = BmpInfoKind;
 
 InfoKind KindOf(std::uint32_t infoSize) {
   if (infoSize == kBmpCoreHeaderSize) return InfoKind::kCore;
@@ -81,7 +70,8 @@ void ChooseMasks(const ByteReader& entry, std::size_t masksAt, BmpHeader* header
 BmpCheck DeriveSizes(BmpHeader* header) {
   // A width of 0 or below has no rows to show, and |INT32_MIN| has no 32-bit negation
   // for the bitmap's height.
-  if (header->width <= 0 || header->height == 0 || header->height == INT32_MIN) return BmpCheck::kBadDimensions;
+  if (header->width <= 0) return BmpCheck::kBadWidth;
+  if (header->height == 0 || header->height == INT32_MIN) return BmpCheck::kBadHeight;
   const std::uint64_t width = static_cast<std::uint32_t>(header->width);
   const std::uint64_t evenWidth = width + (width & 1);
   const std::uint64_t rowCount =
@@ -89,7 +79,7 @@ BmpCheck DeriveSizes(BmpHeader* header) {
   const std::uint64_t resultSize = evenWidth * rowCount * 2;  // below 2^64: both factors are below 2^32
   const std::uint64_t sourceRowSize = (width * header->bitCount + 31) / 32 * 4;
   if (evenWidth * rowCount > UINT32_MAX || resultSize > UINT32_MAX || sourceRowSize > UINT32_MAX) {
-    return BmpCheck::kBadDimensions;
+    return BmpCheck::kSizeBeyond32Bits;
   }
   header->evenWidth = static_cast<std::uint32_t>(evenWidth);
   header->rowCount = static_cast<std::uint32_t>(rowCount);
@@ -153,42 +143,13 @@ BmpCheck PlaceRows(const ByteReader& entry, InfoKind kind, std::uint32_t offBits
   } else if (afterTable <= entry.Size()) {
     header->pixelOffset = afterTable;
   } else {
-    return BmpCheck::kBadPixelOffset;
+    // Only a declared table ends past the headers, which lie in the entry.
+    return BmpCheck::kColorTablePastEnd;
   }
   return BmpCheck::kOk;
 }
 
 }  // namespace
-
-const char* DescribeBmpCheck(BmpCheck check) {
-  switch (check) {
-    case BmpCheck::kOk:
-      return "ok";
-    case BmpCheck::kTooShort:
-      return "shorter than its headers";
-    case BmpCheck::kNoSignature:
-      return "no BM signature";
-    case BmpCheck::kBadDimensions:
-      return "bad dimensions";
-    case BmpCheck::kBadCompression:
-      return "16-bit rows of unknown compression";
-    case BmpCheck::kBadPixelOffset:
-      return "pixel offset outside the entry";
-    case BmpCheck::kRowsMissing:
-      return "fewer stored rows than the height";
-    case BmpCheck::kSizeImageTooLarge:
-      return "biSizeImage too large";
-    case BmpCheck::kTopDownRunLengths:
-      return "run-length rows with a negative height";
-    case BmpCheck::kNegativeHeight:
-      return "negative height on the raw path";
-    case BmpCheck::kNotHandedOver:
-      return "rows the raw path cannot hand over";
-    case BmpCheck::kNotConverted:
-      return "a layout the converted path does not convert";
-  }
-  return "unknown";
-}
 
 bool HasBmpSignature(const ByteReader& entry) {
   const std::uint8_t* type = entry.At(kBmpType, 2);
@@ -219,6 +180,8 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   std::uint32_t infoSize = 0;
   if (!entry.ReadU32(kBmpInfoSize, &infoSize)) return BmpCheck::kTooShort;
   const InfoKind kind = KindOf(infoSize);
+  header->infoSize = infoSize;
+  header->infoKind = kind;
   if (!ReadBmpDimensions(entry, &header->width, &header->height)) return BmpCheck::kTooShort;
 
   std::uint32_t offBits = 0, clrUsed = 0;
@@ -242,7 +205,8 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   const std::uint32_t maskCount = header->compression == kBiAlphaBitFields && kind != InfoKind::kLong ? 4 : 3;
   std::uint32_t headersEnd = infoEnd;
   if (IsMasked(header->compression)) headersEnd = static_cast<std::uint32_t>(masksAt + maskCount * kBmpMaskSize);
-  if (!entry.Contains(0, headersEnd)) return BmpCheck::kTooShort;
+  // The info header itself is present (ReadBmpDimensions): what is missing are masks.
+  if (!entry.Contains(0, headersEnd)) return BmpCheck::kMasksMissing;
 
   const BmpCheck sizes = DeriveSizes(header);
   if (sizes != BmpCheck::kOk) return sizes;
@@ -251,12 +215,15 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
 
   if (kind == InfoKind::kLong) {
     std::uint32_t longEnd = 0;
-    if (!CheckedAdd(kBmpFileHeaderSize, infoSize, &longEnd)) return BmpCheck::kBadPixelOffset;
+    if (!CheckedAdd(kBmpFileHeaderSize, infoSize, &longEnd) || longEnd > entry.Size()) {
+      return BmpCheck::kInfoHeaderPastEnd;
+    }
     headersEnd = std::max(headersEnd, longEnd);
   }
   header->colorOffset = headersEnd;
   header->colorSize = kind == InfoKind::kCore ? kBmpCoreColorSize : kBmpColorSize;
   const std::uint32_t declared = DeclaredColors(*header, clrUsed);
+  header->declaredColors = declared;
   const BmpCheck rows = PlaceRows(entry, kind, offBits, declared, header);
   if (rows != BmpCheck::kOk) return rows;
   header->colorCount = std::min(declared, (header->pixelOffset - header->colorOffset) / header->colorSize);
@@ -281,10 +248,10 @@ BmpCheck CheckBmpForPath(const BmpHeader& header, BmpPath path) {
   }
   // A run-length stream ends with its own code, so its biSizeImage is not needed.
   if (path == BmpPath::kConverted && header.sizeImage != 0 && !IsRunLength(header.layout)) {
-    if (header.sizeImage > header.pixelBytes) return BmpCheck::kSizeImageTooLarge;
+    if (header.sizeImage > header.pixelBytes) return BmpCheck::kSizeImagePastData;
     // 16-bit rows and the bitmap's rows have the same size, so a larger biSizeImage
     // would copy past the bitmap's memory.
-    if (IsSixteenBit(header.layout) && header.sizeImage > header.resultSize) return BmpCheck::kSizeImageTooLarge;
+    if (IsSixteenBit(header.layout) && header.sizeImage > header.resultSize) return BmpCheck::kSizeImagePastBitmap;
   }
   return BmpCheck::kOk;
 }

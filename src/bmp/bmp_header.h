@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/byte_reader.h"
+#include "base/check_text.h"
 #include "base/pixel565.h"
 #include "bmp/bmp_layouts.h"
 
@@ -49,23 +50,44 @@ constexpr std::uint32_t kBmpColorSize = 4;      // blue, green, red, reserved
 // Why an entry was refused; kOk when it was not.
 enum class BmpCheck : std::uint8_t {
   kOk,
-  kTooShort,           // shorter than its headers (54 bytes, 66 with the masks; less for OS/2 headers)
-  kNoSignature,        // does not begin with "BM"
-  kBadDimensions,      // width or height 0, a negative width, or a size past 32 bits
-  kBadCompression,     // 16-bit rows that are neither BI_RGB nor bit fields
-  kBadPixelOffset,     // bfOffBits inside the headers or past the end of the entry
-  kRowsMissing,        // fewer stored rows than the height
-  kSizeImageTooLarge,  // biSizeImage beyond the pixel data or the bitmap's memory
-  kTopDownRunLengths,  // run-length rows with a negative height, which no writer may store
-  kNegativeHeight,     // the raw path takes top-down rows only
-  kNotHandedOver,      // the raw path takes 16-bit and 24-bit BI_RGB rows only
-  kNotConverted,       // the converted path has no conversion for the layout
+  kTooShort,             // shorter than its info header's size fields (54 bytes; less for OS/2 headers)
+  kNoSignature,          // does not begin with "BM"
+  kBadWidth,             // a width of 0 or below
+  kBadHeight,            // a height of 0, or -2^31, which has no 32-bit negation
+  kSizeBeyond32Bits,     // the bitmap's or a row's byte count does not fit 32 bits
+  kMasksMissing,         // bit fields without all their masks inside the entry
+  kBadCompression,       // 16-bit rows that are neither BI_RGB nor bit fields
+  kInfoHeaderPastEnd,    // an info header longer than 40 bytes that passes the end of the entry
+  kBadPixelOffset,       // with such a header: bfOffBits inside the headers or past the end
+  kColorTablePastEnd,    // the declared colour table passes the end, and bfOffBits is no better
+  kRowsMissing,          // fewer stored rows than the height
+  kSizeImagePastData,    // biSizeImage beyond the pixel data
+  kSizeImagePastBitmap,  // 16-bit rows: biSizeImage beyond the bitmap's memory
+  kTopDownRunLengths,    // run-length rows with a negative height, which no writer may store
+  kNegativeHeight,       // the raw path takes top-down rows only
+  kNotHandedOver,        // the raw path takes 16-bit and 24-bit BI_RGB rows only
+  kNotConverted,         // the converted path has no conversion for the layout
+};
+
+// What biSize says the info header is. Every size has a kind: files stored for this
+// library before it read biSize may hold any value there.
+enum class BmpInfoKind : std::uint8_t {
+  kCore,      // OS/2 1.x, 12 bytes
+  kShort,     // OS/2 2.x of 16 to 39 bytes: read as far as it reaches
+  kStandard,  // 40 bytes; also the sizes below 16 (other than 12), which no header has
+              // and which were always read as 40 bytes
+  kLong,      // longer than 40: the Windows headers of 52 to 124 bytes, OS/2 2.x of up
+              // to 64, and any other size, read as a header of that length that begins
+              // with the 40-byte one's fields. The masks lie inside it, the rows only
+              // at bfOffBits.
 };
 
 // Which of the two ways of building the bitmap an entry is checked for.
 enum class BmpPath : std::uint8_t { kRaw, kConverted };
 
 struct BmpHeader {
+  std::uint32_t infoSize = 0;  // biSize as stored
+  BmpInfoKind infoKind = BmpInfoKind::kStandard;
   std::int32_t width = 0;   // biWidth as stored (the OS/2 1.x header's 16 bits)
   std::int32_t height = 0;  // biHeight as stored, sign included
   std::uint16_t bitCount = 0;
@@ -91,12 +113,13 @@ struct BmpHeader {
   // The colour table of the palette and run-length layouts: the entries that lie
   // wholly before the rows, at most the number the header declares.
   std::uint32_t colorOffset = 0;
-  std::uint32_t colorSize = 0;   // bytes an entry: 3 after an OS/2 1.x header, else 4
-  std::uint32_t colorCount = 0;  // 0 to 256
+  std::uint32_t colorSize = 0;       // bytes an entry: 3 after an OS/2 1.x header, else 4
+  std::uint32_t colorCount = 0;      // 0 to 256
+  std::uint32_t declaredColors = 0;  // the entries the header declares, 0 to 256
 };
 
-// A readable name for a check result, for failure messages.
-const char* DescribeBmpCheck(BmpCheck check);
+// The name and description of a check result; in the texts library, not the DLL.
+CheckText TextOf(BmpCheck check);
 
 // True when the entry begins with "BM".
 bool HasBmpSignature(const ByteReader& entry);

@@ -1,6 +1,6 @@
 // The entry operations themselves, over archives built byte by byte, for what the
-// exports cannot show: ExtractNextFile, the open entry, the copy out of the view and
-// the result codes.
+// exports cannot show: ExtractNextFile, the open entry, the copy out of the view, the
+// result codes and the check that each refusal comes from.
 #include <gtest/gtest.h>
 #include <zipgfx.h>
 
@@ -14,6 +14,7 @@
 
 #include "archive/unzip.h"
 #include "bitmap/unzip_bmp.h"
+#include "support/check_printers.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -25,6 +26,7 @@ constexpr std::size_t kSixteenKiB = 16384;
 
 using zipgfx::ARCHIVE_STATE;
 using zipgfx::CUnzipBmp;
+using zipgfx::ExtractCheck;
 using zipgfx::INTERNAL_FILE_INFO;
 
 // An archive opened through CUnzipBmp itself, with its file.
@@ -189,6 +191,7 @@ TEST(ExtractNextFile, APositionWithoutAHeaderEndsTheIteration) {
   }
 }
 
+// One result code for every mismatch, and a reason of its own for each.
 TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) {
   const Bytes data = MakeText(3000, 4);
   ZipEntrySpec entry = Entry("entry.txt", data, 8);
@@ -202,18 +205,24 @@ TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) 
     std::uint32_t value;
     int width;
     std::int32_t result;
+    ExtractCheck why;
   } const kCases[] = {
-      {"nothing changed", 0, kLocalHeaderSignature, 4, zipgfx::UNZIP_OK},
-      {"signature", 0, kCentralHeaderSignature, 4, zipgfx::UNZIP_BAD_HEADER},
-      {"method", kLocalMethod, 0, 2, zipgfx::UNZIP_BAD_HEADER},
-      {"CRC-32", kLocalCrc, 0, 4, zipgfx::UNZIP_BAD_HEADER},
-      {"compressed size", kLocalCompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER},
-      {"uncompressed size", kLocalUncompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER},
-      {"name length", kLocalNameLength, 8, 2, zipgfx::UNZIP_BAD_HEADER},
-      {"encrypted flag", kLocalFlags, 1, 2, zipgfx::UNZIP_BAD_HEADER},
-      {"version needed (not compared)", 4, 63, 2, zipgfx::UNZIP_OK},
-      {"time and date (not compared)", 10, 0xFFFFFFFF, 4, zipgfx::UNZIP_OK},
-      {"name bytes (not compared)", 30, 0x58585858, 4, zipgfx::UNZIP_OK},
+      {"nothing changed", 0, kLocalHeaderSignature, 4, zipgfx::UNZIP_OK, ExtractCheck::kOk},
+      {"signature", 0, kCentralHeaderSignature, 4, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kLocalSignature},
+      {"method", kLocalMethod, 0, 2, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kMethodsDiffer},
+      {"CRC-32", kLocalCrc, 0, 4, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kLocalCrcDiffers},
+      {"compressed size", kLocalCompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kLocalCompressedSizeDiffers},
+      {"uncompressed size", kLocalUncompressed, 0, 4, zipgfx::UNZIP_BAD_HEADER,
+       ExtractCheck::kLocalUncompressedSizeDiffers},
+      {"local ZIP64 size without its field", kLocalUncompressed, 0xFFFFFFFF, 4, zipgfx::UNZIP_BAD_HEADER,
+       ExtractCheck::kLocalZip64Values},
+      {"name length", kLocalNameLength, 8, 2, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kLocalNameLengthDiffers},
+      {"encrypted flag", kLocalFlags, 1, 2, zipgfx::UNZIP_BAD_HEADER, ExtractCheck::kEncrypted},
+      {"extra length past the end", kLocalExtraLength, 0xFFFF, 2, zipgfx::UNZIP_BAD_HEADER,
+       ExtractCheck::kLocalNamePastEnd},
+      {"version needed (not compared)", 4, 63, 2, zipgfx::UNZIP_OK, ExtractCheck::kOk},
+      {"time and date (not compared)", 10, 0xFFFFFFFF, 4, zipgfx::UNZIP_OK, ExtractCheck::kOk},
+      {"name bytes (not compared)", 30, 0x58585858, 4, zipgfx::UNZIP_OK, ExtractCheck::kOk},
   };
   for (const Case& c : kCases) {
     Bytes bytes = good;
@@ -229,7 +238,9 @@ TEST(CheckLocalHeader, ReportsBadHeaderForEachMismatchAndTheLocalLengthsAlways) 
     std::uint32_t lengths = 0;
     EXPECT_EQ(open.archive.CheckLocalHeader(&state, &lengths), c.result)
         << c.what << ": " << zipgfx::DescribeUnzipResult(open.archive.CheckLocalHeader(&state, &lengths));
-    const std::uint32_t expectedLengths = Get16(bytes, local + kLocalNameLength) + 12u;
+    EXPECT_EQ(state.extractCheck, c.why) << c.what;
+    const std::uint32_t expectedLengths =
+        Get16(bytes, local + kLocalNameLength) + Get16(bytes, local + kLocalExtraLength);
     EXPECT_EQ(lengths, expectedLengths) << c.what;
   }
 }
@@ -265,6 +276,7 @@ TEST(CheckLocalHeader, ComparesTheHeadersAfterTheirZip64FieldsAreTakenIn) {
   open.Select(&bare, central);
   bare.currentExtra = zipgfx::ByteReader();
   EXPECT_EQ(open.archive.CheckLocalHeader(&bare, &lengths), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_EQ(bare.extractCheck, ExtractCheck::kCentralZip64Values);
   EXPECT_EQ(open.archive.OpenCurrentEntry(&bare), zipgfx::UNZIP_BAD_HEADER);
   EXPECT_FALSE(bare.openEntry);
 }
@@ -279,6 +291,7 @@ TEST(CheckLocalHeader, RefusesMethodsOtherThanStoredAndDeflatedEvenWhenBothHeade
   open.Select(&state, layout.centralHeaderOffsets[0]);
   std::uint32_t lengths = 0;
   EXPECT_EQ(open.archive.CheckLocalHeader(&state, &lengths), zipgfx::UNZIP_BAD_HEADER);
+  EXPECT_EQ(state.extractCheck, ExtractCheck::kUnsupportedMethod);
   EXPECT_EQ(open.archive.OpenCurrentEntry(&state), zipgfx::UNZIP_BAD_HEADER);
   EXPECT_FALSE(state.openEntry);
 }
@@ -530,10 +543,17 @@ TEST(ExtractFile, LeavesTheEntryOpenOnlyAfterAShortRead) {
     bool extracts;
     DWORD size;
     bool leftOpen;
+    ExtractCheck why;
   } const kCases[] = {
-      {"short", false, 5000, true},    {"good", true, 5000, false},  {"short", false, 5000, true},
-      {"bad-crc", false, 5000, false}, {"short", false, 5000, true}, {"encrypted", false, 0, false},
-      {"short", false, 5000, true},    {"missing", false, 0, true},  {"good", true, 5000, false},
+      {"short", false, 5000, true, ExtractCheck::kStreamEndsEarly},
+      {"good", true, 5000, false, ExtractCheck::kOk},
+      {"short", false, 5000, true, ExtractCheck::kStreamEndsEarly},
+      {"bad-crc", false, 5000, false, ExtractCheck::kCrcMismatch},
+      {"short", false, 5000, true, ExtractCheck::kStreamEndsEarly},
+      {"encrypted", false, 0, false, ExtractCheck::kEncrypted},
+      {"short", false, 5000, true, ExtractCheck::kStreamEndsEarly},
+      {"missing", false, 0, true, ExtractCheck::kNotFound},
+      {"good", true, 5000, false, ExtractCheck::kOk},
   };
   for (const Case& c : kCases) {
     DWORD size = 1;
@@ -541,6 +561,7 @@ TEST(ExtractFile, LeavesTheEntryOpenOnlyAfterAShortRead) {
     EXPECT_EQ(buffer != nullptr, c.extracts) << c.name;
     EXPECT_EQ(size, c.size) << c.name;
     EXPECT_EQ(static_cast<bool>(state.openEntry), c.leftOpen) << c.name;
+    EXPECT_EQ(open.archive.GetExtractCheck(), c.why) << c.name;
     delete[] buffer;
   }
   // The current entry is the last one looked up, whether it extracted or not.

@@ -435,10 +435,10 @@ TEST(UnzipBitmap, LyingEntriesGiveNullAndZeroSizesAndLeaveTheArchiveUsable) {
   ASSERT_NE(archive.Get(), nullptr);
   for (std::size_t i = 0; i < lying.size(); ++i) {
     const LyingBmp& c = lying[i];
-    if (std::string(c.reason) == "ok") continue;
+    if (c.reason == zipgfx::BmpCheck::kOk) continue;
     const Loaded loaded = Load(archive.Get(), "lying" + std::to_string(i) + ".bmp", c.raw ? kRawPath : kConvertedPath);
     OwnedBitmap owned(loaded.bitmap);
-    const bool soundHeader = std::string(c.reason) == "negative height on the raw path";
+    const bool soundHeader = c.reason == zipgfx::BmpCheck::kNegativeHeight;
     EXPECT_EQ(loaded.bitmap, nullptr) << c.name;
     EXPECT_EQ(loaded.width, soundHeader ? static_cast<LONG>(Get32(c.entry, kWidthAt)) : 0) << c.name;
     EXPECT_EQ(loaded.height, soundHeader ? static_cast<LONG>(Get32(c.entry, kHeightAt)) : 0) << c.name;
@@ -580,7 +580,7 @@ TEST(UnzipBitmap, LyingFilesOfTheNewLayoutsGiveWhatTheyHoldOrNull) {
   for (std::size_t i = 0; i < lying.size(); ++i) {
     const LyingLayoutBmp& c = lying[i];
     const std::string name = "lying" + std::to_string(i) + ".bmp";
-    if (std::string(c.reason) == "ok") {
+    if (c.reason == zipgfx::BmpCheck::kOk) {
       ExpectBitmap(archive.Get(), name, kConvertedPath, c.width, c.height, c.pixels,
                    PictureOf(c.pixels, c.width, c.height), c.name);
       continue;

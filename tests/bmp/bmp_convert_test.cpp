@@ -230,7 +230,7 @@ TEST(BmpConvert, HeaderLongerThan40TakesRowsAtOffBitsAndMasksAt54) {
 TEST(BmpConvert, EveryLayoutGivesItsExactPixels) {
   for (const LayoutBmp& c : LayoutBmps()) {
     const Converted result = Convert(c.entry);
-    ASSERT_EQ(zipgfx::DescribeBmpCheck(result.check), std::string("ok")) << c.name;
+    ASSERT_EQ(result.check, BmpCheck::kOk) << c.name;
     EXPECT_EQ(result.header.width, c.width) << c.name;
     EXPECT_EQ(result.header.height, c.height) << c.name;
     EXPECT_EQ(result.written, result.pixels.size()) << c.name;
@@ -248,7 +248,7 @@ TEST(BmpConvert, EveryLayoutGivesItsExactPixels) {
 TEST(BmpConvert, LyingFilesOfTheNewLayoutsGiveWhatTheyHoldOrAreRefused) {
   for (const LyingLayoutBmp& c : LyingLayoutBmps()) {
     const Converted result = Convert(c.entry);
-    ASSERT_EQ(zipgfx::DescribeBmpCheck(result.check), std::string(c.reason)) << c.name;
+    ASSERT_EQ(result.check, c.reason) << c.name;
     if (result.check == BmpCheck::kOk) ExpectPixels(result.pixels, c.pixels, result.header.evenWidth, c.name);
   }
 }

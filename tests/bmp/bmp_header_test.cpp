@@ -61,9 +61,7 @@ TEST(BmpHeader, ToolFilesParseWithTheirOffsetsAndLayouts) {
 TEST(BmpHeader, LyingFieldsAreRefused) {
   for (const LyingBmp& c : LyingBmps()) {
     BmpHeader header;
-    EXPECT_EQ(zipgfx::DescribeBmpCheck(
-                  zipgfx::ReadBmpHeader(ReaderOf(c.entry), c.raw ? BmpPath::kRaw : BmpPath::kConverted, &header)),
-              std::string(c.reason))
+    EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(c.entry), c.raw ? BmpPath::kRaw : BmpPath::kConverted, &header), c.reason)
         << c.name;
   }
 }
@@ -77,7 +75,8 @@ TEST(BmpHeader, SizeImageBeyondTheBitmapButInsideTheDataIsRefusedFor16Bits) {
   spec.rows = Bytes(8 + 16, 0x42);
   spec.sizeImage = 24;
   BmpHeader header;
-  EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header), BmpCheck::kSizeImageTooLarge);
+  EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header),
+            BmpCheck::kSizeImagePastBitmap);
   spec.sizeImage = 8;
   EXPECT_EQ(zipgfx::ReadBmpHeader(ReaderOf(MakeBmp(spec)), BmpPath::kConverted, &header), BmpCheck::kOk);
   // 24-bit rows are larger than the bitmap's, so their biSizeImage may be too.
@@ -219,6 +218,8 @@ TEST(BmpHeader, EveryInfoHeaderSizeIsReadAsItsKind) {
     const std::string name = "biSize " + std::to_string(c.infoSize);
     const Converted result = Convert(bytes);
     ASSERT_EQ(result.check, BmpCheck::kOk) << name;
+    EXPECT_EQ(result.header.infoSize, c.infoSize) << name;
+    EXPECT_EQ(result.header.infoKind, c.longer ? zipgfx::BmpInfoKind::kLong : zipgfx::BmpInfoKind::kStandard) << name;
     EXPECT_EQ(result.header.pixelOffset, c.longer ? 14 + c.infoSize : 66u) << name;
     EXPECT_EQ(result.header.colorOffset, c.longer ? 14 + c.infoSize : 66u) << name;
     ExpectPixels(result.pixels, {0xF79E, 0x8000}, 2, name);

@@ -7,6 +7,9 @@
 #include "support/zip_builder.h"
 
 namespace zipgfx_test {
+
+using zipgfx::BmpCheck;
+
 namespace {
 
 std::uint16_t Pack(const Bgr& color) {
@@ -336,13 +339,13 @@ std::vector<LayoutBmp> LayoutBmps() {
 
 std::vector<LyingLayoutBmp> LyingLayoutBmps() {
   std::vector<LyingLayoutBmp> cases;
-  auto refused = [&cases](const std::string& name, const Bytes& entry, const char* reason) {
+  auto refused = [&cases](const std::string& name, const Bytes& entry, BmpCheck reason) {
     LyingLayoutBmp lying{name, entry, reason, {}, 0, 0};
     StoredSize(entry, &lying.width, &lying.height);
     cases.push_back(lying);
   };
   auto loadsEntry = [&cases, &refused](const std::string& name, const Bytes& entry, const Words& pixels) {
-    refused(name, entry, "ok");
+    refused(name, entry, BmpCheck::kOk);
     cases.back().pixels = pixels;
   };
   auto loads = [&loadsEntry](const std::string& name, const BmpSpec& spec, const Words& pixels) {
@@ -392,16 +395,16 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     spec.sizeImage = 1000;
     loads("RLE8 biSizeImage past the stream", spec, {R, R});
     spec.height = -1;
-    refused("RLE8 with a negative height", MakeBmp(spec), "run-length rows with a negative height");
+    refused("RLE8 with a negative height", MakeBmp(spec), BmpCheck::kTopDownRunLengths);
   }
   {
     BmpSpec spec = Indexed(4, 2, 8, {kRed}, {{0, 0, 0, 0}});
-    refused("8-bit rows missing", MakeBmp(spec), "fewer stored rows than the height");
+    refused("8-bit rows missing", MakeBmp(spec), BmpCheck::kRowsMissing);
     // bfOffBits 0 puts the rows after the 256 entries declared: past the end.
     spec.rows = IndexRows({{0, 0, 0, 0}, {0, 0, 0, 0}}, 8);
     Bytes noOffset = MakeBmp(spec);
     Patch32(&noOffset, kOffBitsAt, 0);
-    refused("colour table past the entry and bfOffBits 0", noOffset, "pixel offset outside the entry");
+    refused("colour table past the entry and bfOffBits 0", noOffset, BmpCheck::kColorTablePastEnd);
   }
   {
     BmpSpec core = Indexed(2, 1, 8, {kRed}, {{0, 0}});
@@ -409,12 +412,12 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     core.colors = ColorTable({kRed}, true);
     Bytes cut = MakeBmp(core);
     cut.resize(25);
-    refused("OS/2 1.x header cut short", cut, "shorter than its headers");
+    refused("OS/2 1.x header cut short", cut, BmpCheck::kTooShort);
     BmpSpec os2 = Indexed(2, 1, 8, {kRed}, {{0, 0}});
     os2.infoSize = 32;
     Bytes shortCut = MakeBmp(os2);
     shortCut.resize(14 + 31);
-    refused("OS/2 2.x header cut short", shortCut, "shorter than its headers");
+    refused("OS/2 2.x header cut short", shortCut, BmpCheck::kTooShort);
   }
   {
     BmpSpec sixteen;
@@ -422,33 +425,31 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps() {
     sixteen.compression = 6;
     sixteen.masks = std::array<std::uint32_t, 3>{0x0F00, 0x00F0, 0x000F};
     Bytes threeMasks = MakeBmp(sixteen);  // 66 bytes: the fourth mask is missing
-    refused("alpha bit fields without their fourth mask", threeMasks, "shorter than its headers");
+    refused("alpha bit fields without their fourth mask", threeMasks, BmpCheck::kMasksMissing);
   }
   {
     BmpSpec spec;
     spec.width = 2;
     spec.bitCount = 64;
     spec.rows = Bytes(16, 0x40);
-    refused("64-bit rows", MakeBmp(spec), "a layout the converted path does not convert");
+    refused("64-bit rows", MakeBmp(spec), BmpCheck::kNotConverted);
     spec.bitCount = 0;
     spec.compression = 4;
     spec.rows = BytesOf("\xFF\xD8\xFF\xE0 JPEG data");
-    refused("JPEG data", MakeBmp(spec), "a layout the converted path does not convert");
+    refused("JPEG data", MakeBmp(spec), BmpCheck::kNotConverted);
     spec.compression = 5;
     spec.rows = BytesOf("\x89PNG\r\n\x1A\n PNG data");
-    refused("PNG data", MakeBmp(spec), "a layout the converted path does not convert");
+    refused("PNG data", MakeBmp(spec), BmpCheck::kNotConverted);
     spec.bitCount = 8;
     spec.compression = 2;
     spec.rows = {0x02, 0x00, 0x00, 0x01};
-    refused("RLE4 stream of 8-bit indices", MakeBmp(spec), "a layout the converted path does not convert");
+    refused("RLE4 stream of 8-bit indices", MakeBmp(spec), BmpCheck::kNotConverted);
   }
   refused("ImageMagick bmp3 5-6-5 without its masks", ReadFileBytes(FixturePath("bitmap/im_bmp3_rgb565_5x3.bmp")),
-          "fewer stored rows than the height");
+          BmpCheck::kRowsMissing);
   return cases;
 }
 
-bool RefusalKeepsFileSizes(const std::string& reason) {
-  return reason == "a layout the converted path does not convert";
-}
+bool RefusalKeepsFileSizes(BmpCheck reason) { return reason == BmpCheck::kNotConverted; }
 
 }  // namespace zipgfx_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_header.h"
+#include "support/check_printers.h"
 #include "support/test_files.h"
 
 namespace zipgfx_test {
@@ -31,7 +33,7 @@ std::vector<LayoutBmp> LayoutBmps();
 struct LyingLayoutBmp {
   std::string name;
   Bytes entry;
-  const char* reason;  // "ok" when the entry loads
+  zipgfx::BmpCheck reason;  // kOk when the entry loads
   Words pixels;
   std::int32_t width;  // as the info header stores them
   std::int32_t height;
@@ -42,6 +44,6 @@ std::vector<LyingLayoutBmp> LyingLayoutBmps();
 // What the converted path reports as width and height when it refuses an entry for a
 // reason: the file's values when the header was sound but the layout has no
 // conversion, 0 for a header that does not check out.
-bool RefusalKeepsFileSizes(const std::string& reason);
+bool RefusalKeepsFileSizes(zipgfx::BmpCheck reason);
 
 }  // namespace zipgfx_test

@@ -1,10 +1,12 @@
 // BMP entries whose header fields lie, each with the path it is loaded on and the
-// reason it must be refused for (as the library describes its checks). Shared by the
-// tests of the header checks and of the exports.
+// check that must refuse it. Shared by the tests of the header checks, of the exports
+// and of the check command.
 #pragma once
 
 #include <vector>
 
+#include "bmp/bmp_header.h"
+#include "support/check_printers.h"
 #include "support/test_files.h"
 
 namespace zipgfx_test {
@@ -12,8 +14,8 @@ namespace zipgfx_test {
 struct LyingBmp {
   const char* name;
   Bytes entry;
-  bool raw;            // loaded on the raw path, else on the converted one
-  const char* reason;  // the refusal's description
+  bool raw;                 // loaded on the raw path, else on the converted one
+  zipgfx::BmpCheck reason;  // the check that refuses it
 };
 
 constexpr bool kConverted = false;

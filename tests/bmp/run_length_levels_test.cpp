@@ -200,7 +200,7 @@ TEST(RunLengthLevels, TableFilesGiveTheirPixelsAtEveryLevel) {
   std::vector<Case> cases;
   for (const LayoutBmp& bmp : layouts) cases.push_back({bmp.name, &bmp.entry, &bmp.pixels});
   for (const LyingLayoutBmp& bmp : lying) {
-    if (std::string(bmp.reason) == "ok") cases.push_back({"lying: " + bmp.name, &bmp.entry, &bmp.pixels});
+    if (bmp.reason == BmpCheck::kOk) cases.push_back({"lying: " + bmp.name, &bmp.entry, &bmp.pixels});
   }
   std::vector<RowCode> levels = VectorLevels();
   levels.insert(levels.begin(), RowCode::kScalar);
