@@ -1,6 +1,7 @@
 // The names and descriptions of the archive reader's reasons. Compiled into the texts
 // library only: the DLL reports no reasons and carries none of this.
 #include "archive/unzip_checks.h"
+#include "archive/zip_records.h"
 
 namespace zipgfx {
 
@@ -144,6 +145,27 @@ CheckText TextOf(ExtractCheck check) {
       return {"crc-mismatch", "every byte was delivered, but their CRC-32 differs from the central header's"};
   }
   return {"unknown", "unknown"};
+}
+
+const char* DescribeUnzipResult(std::int32_t result) {
+  switch (result) {
+    case UNZIP_OK:
+      return "UNZIP_OK";
+    case UNZIP_DATA_ERROR:
+      return "UNZIP_DATA_ERROR";
+    case UNZIP_BUF_ERROR:
+      return "UNZIP_BUF_ERROR";
+    case UNZIP_BAD_STATE:
+      return "UNZIP_BAD_STATE";
+    case UNZIP_BAD_HEADER:
+      return "UNZIP_BAD_HEADER";
+    case UNZIP_NO_MEMORY:
+      return "UNZIP_NO_MEMORY";
+    case UNZIP_CRC_ERROR:
+      return "UNZIP_CRC_ERROR";
+    default:
+      return result >= 0 ? "byte count" : "unknown code";
+  }
 }
 
 }  // namespace zipgfx

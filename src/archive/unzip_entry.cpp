@@ -48,27 +48,6 @@ void CUnzip::ReleaseDecompressor::operator()(libdeflate_decompressor* decompress
   libdeflate_free_decompressor(decompressor);
 }
 
-const char* DescribeUnzipResult(std::int32_t result) {
-  switch (result) {
-    case UNZIP_OK:
-      return "UNZIP_OK";
-    case UNZIP_DATA_ERROR:
-      return "UNZIP_DATA_ERROR";
-    case UNZIP_BUF_ERROR:
-      return "UNZIP_BUF_ERROR";
-    case UNZIP_BAD_STATE:
-      return "UNZIP_BAD_STATE";
-    case UNZIP_BAD_HEADER:
-      return "UNZIP_BAD_HEADER";
-    case UNZIP_NO_MEMORY:
-      return "UNZIP_NO_MEMORY";
-    case UNZIP_CRC_ERROR:
-      return "UNZIP_CRC_ERROR";
-    default:
-      return result >= 0 ? "byte count" : "unknown code";
-  }
-}
-
 BYTE* CUnzip::ExtractFile(LPCWSTR name, DWORD* size) {
   const INTERNAL_FILE_INFO* header = FindEntry(name, size);
   return header != nullptr ? ExtractEntry(header, size) : nullptr;

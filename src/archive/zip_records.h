@@ -226,7 +226,7 @@ enum UNZIP_RESULT : std::int32_t {
   UNZIP_CRC_ERROR = -105,   // every byte delivered, but the CRC-32 differs
 };
 
-// A name for a result code, for messages.
+// A name for a result code, for messages (in the texts library, not the DLL).
 const char* DescribeUnzipResult(std::int32_t result);
 
 }  // namespace zipgfx
