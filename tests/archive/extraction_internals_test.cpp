@@ -383,10 +383,9 @@ TEST(ReadCurrentEntry, StoredDataShorterThanDeclaredEndsWithWhatWasThere) {
       {0, 1000},
       {5000, 1000},
       {5000, 7000},
-      {kSixteenKiB + 1000, 7000},              // the second read takes the second chunk
-      {2 * kSixteenKiB, kSixteenKiB},          // ends on a chunk boundary
+      {kSixteenKiB + 1000, 7000},              // reads that pass 16 KiB
+      {2 * kSixteenKiB, kSixteenKiB},          // the data ends where a read does
       {2 * kSixteenKiB + 1, 3 * kSixteenKiB},  // all of it asked for at once
-
   };
   for (const Case& c : kCases) {
     const std::string what = std::to_string(c.stored) + " of " + std::to_string(data.size()) + " bytes, read " +
