@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "bmp/bmp_vector_rows.h"
 
 namespace zipgfx {
@@ -14,13 +15,6 @@ std::size_t RowsThatFit(const BmpHeader& header, const ByteReader& source, Pixel
   const std::size_t sourceRows = source.Size() / header.sourceRowSize;
   const std::size_t destinationRows = destination.size / header.evenWidth;
   return std::min<std::size_t>({header.rowCount, sourceRows, destinationRows});
-}
-
-std::uint16_t ReadPixel16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
-
-std::uint32_t ReadPixel32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 // The stored width, when each source row holds that many pixels of bitsPerPixel bits
@@ -104,7 +98,7 @@ std::size_t Convert555Rows(const BmpHeader& header, const ByteReader& source, Pi
                                                   : nullptr;
   return ForEachRow(header, source, destination, [width, vectorRow](const std::uint8_t* in, Pixel565* out) {
     std::size_t x = vectorRow != nullptr ? vectorRow(in, out, width) : 0;
-    for (; x < width; ++x) out[x] = Convert555Pixel(ReadPixel16(in + 2 * x));
+    for (; x < width; ++x) out[x] = Convert555Pixel(LoadLittleEndian16(in + 2 * x));
   });
 }
 
@@ -126,7 +120,7 @@ std::size_t ConvertBitFieldRows(const BmpHeader& header, const BitFieldScales& s
   return ForEachRow(header, source, destination,
                     [width, local, &lanes, vectorRow](const std::uint8_t* in, Pixel565* out) {
                       std::size_t x = vectorRow != nullptr ? vectorRow(lanes, in, out, width) : 0;
-                      for (; x < width; ++x) out[x] = ConvertBitFieldPixel(local, ReadPixel16(in + 2 * x));
+                      for (; x < width; ++x) out[x] = ConvertBitFieldPixel(local, LoadLittleEndian16(in + 2 * x));
                     });
 }
 
@@ -192,7 +186,7 @@ std::size_t ConvertWideBitFieldRows(const BmpHeader& header, const BitFieldScale
   return ForEachRow(header, source, destination,
                     [width, evenWidth, local, &lanes, vectorRow](const std::uint8_t* in, Pixel565* out) {
                       std::size_t x = vectorRow != nullptr ? vectorRow(lanes, in, out, width) : 0;
-                      for (; x < width; ++x) out[x] = ConvertBitFieldPixel(local, ReadPixel32(in + 4 * x));
+                      for (; x < width; ++x) out[x] = ConvertBitFieldPixel(local, LoadLittleEndian32(in + 4 * x));
                       RepeatLastColumn(out, width, evenWidth);
                     });
 }
