@@ -65,7 +65,7 @@ constexpr std::uint16_t kZip64ExtraId = 0x0001;
 // Names are staged with their terminating NUL in a buffer of this many bytes.
 constexpr std::uint32_t kNameBufferSize = 260;
 
-// Compressed data is handed to the stream from the view in chunks of this size.
+// A stored entry is copied out of the view in chunks of this size.
 constexpr std::uint32_t kFetchChunkSize = 0x4000;
 
 struct LittleEndian16 {
