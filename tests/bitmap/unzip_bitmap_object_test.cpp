@@ -4,7 +4,7 @@
 #include <zipgfx.h>
 
 #include "bitmap/unzip_bmp.h"
-#include "bmp/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
@@ -16,6 +15,7 @@
 #include "bmp/bmp_run_lengths.h"
 #include "bmp/converted_bmp.h"
 #include "bmp/layout_bmps.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_row_code.h"
 #include "bmp/converted_bmp.h"
 #include "bmp/lying_bmps.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
@@ -24,6 +23,7 @@
 #include "bmp/bmp_run_lengths.h"
 #include "bmp/bmp_vector_rows.h"
 #include "bmp/converted_bmp.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

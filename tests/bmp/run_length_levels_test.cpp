@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
 #include "bmp/bmp_palette.h"
@@ -23,6 +22,7 @@
 #include "bmp/converted_bmp.h"
 #include "bmp/layout_bmps.h"
 #include "bmp/row_levels.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
