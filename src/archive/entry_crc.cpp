@@ -6,8 +6,9 @@
 
 #include <array>
 
+#include "base/processor_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define ZIPGFX_CARRYLESS_CRC 1
 #endif
@@ -31,25 +32,9 @@ constexpr std::array<std::uint32_t, 256> MakeByteTable() {
 }
 constexpr std::array<std::uint32_t, 256> kByteTable = MakeByteTable();
 
-#ifdef ZIPGFX_CARRYLESS_CRC
-bool DetectCarrylessMultiply() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-  // PCLMULQDQ (ECX bit 1) and SSE4.1 (ECX bit 19), for the final extract.
-  return (ecx & (1u << 1)) != 0 && (ecx & (1u << 19)) != 0;
-}
-#endif
-
 }  // namespace
 
-bool HasCarrylessCrc32() {
-#ifdef ZIPGFX_CARRYLESS_CRC
-  static const bool available = DetectCarrylessMultiply();
-  return available;
-#else
-  return false;
-#endif
-}
+bool HasCarrylessCrc32() { return FeaturesOfThisProcessor().carrylessMultiply; }
 
 #ifdef ZIPGFX_CARRYLESS_CRC
 #define ZIPGFX_CARRYLESS __attribute__((target("pclmul,sse4.1")))

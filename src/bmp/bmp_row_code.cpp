@@ -1,11 +1,7 @@
 #include "bmp/bmp_row_code.h"
 
+#include "base/processor_features.h"
 #include "bmp/bmp_avx512_intrinsics.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#define ZIPGFX_X86_ROWS 1
-#endif
 
 namespace zipgfx {
 
@@ -25,49 +21,14 @@ const char* DescribeRowCode(RowCode code) {
   return "?";
 }
 
-#ifdef ZIPGFX_X86_ROWS
-
-namespace {
-
-// XCR0 through the raw instruction: _xgetbv would need the xsave target for the
-// whole file.
-std::uint64_t ReadExtendedControlRegister0() {
-  unsigned low = 0, high = 0;
-  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return static_cast<std::uint64_t>(high) << 32 | low;
-}
-
-RowCode DetectRowCode() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (edx & bit_SSE2) == 0) return RowCode::kScalar;
-  if ((ecx & bit_SSSE3) == 0) return RowCode::kSse2;
-  // AVX2 also needs the operating system to save the upper halves of the YMM
-  // registers on a thread switch (XCR0 bits 1 and 2).
-  const bool systemSavesYmm =
-      (ecx & bit_OSXSAVE) != 0 && (ecx & bit_AVX) != 0 && (ReadExtendedControlRegister0() & 6) == 6;
-  if (!systemSavesYmm || __get_cpuid_max(0, nullptr) < 7) return RowCode::kSsse3;
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  if ((ebx & bit_AVX2) == 0) return RowCode::kSsse3;
-  if (kAvx512Emulated) return RowCode::kAvx512;
-  // AVX-512 needs the system to save the opmask registers and all 512 bits of the 32
-  // vector registers too (XCR0 bits 5, 6 and 7, beside 1 and 2).
-  constexpr unsigned kAvx512Bits = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
-  const bool systemSavesZmm = (ReadExtendedControlRegister0() & 0xE6) == 0xE6;
-  const bool avx512 = (ebx & kAvx512Bits) == kAvx512Bits && (ecx & bit_AVX512VBMI) != 0;
-  return avx512 && systemSavesZmm ? RowCode::kAvx512 : RowCode::kAvx2;
-}
-
-}  // namespace
-
 RowCode RowCodeOfProcessor() {
-  static const RowCode code = DetectRowCode();
+  static const RowCode code = [] {
+    const VectorLevel level = FeaturesOfThisProcessor().level;
+    // The emulated AVX-512 build offers that level wherever AVX2 runs.
+    if (kAvx512Emulated && level >= VectorLevel::kAvx2) return RowCode::kAvx512;
+    return static_cast<RowCode>(level);
+  }();
   return code;
 }
-
-#else  // no vector code on this architecture: the callers keep to the scalar loops
-
-RowCode RowCodeOfProcessor() { return RowCode::kScalar; }
-
-#endif
 
 }  // namespace zipgfx
