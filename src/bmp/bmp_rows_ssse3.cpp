@@ -84,7 +84,7 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void ExpandLiteral4Ssse3(const RunLengthTables& 
     const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
     StoreNibbleColors(low, high, _mm_unpacklo_epi8(left, _mm_and_si128(bytes, nibble)), out + i);
   }
-  for (; i < count; ++i) out[i] = tables.colors[(i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
+  for (; i < count; ++i) out[i] = tables.colors[NibbleAt(in, i)];
 }
 
 #else  // no vector code on this architecture: the callers keep to the scalar loops

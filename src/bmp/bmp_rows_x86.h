@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "base/pixel565.h"
+#include "bmp/bmp_run_length_codes.h"
 #include "bmp/bmp_vector_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -191,6 +192,10 @@ struct RunVectors {
   const std::uint32_t* pairs;
 };
 
+// The pixels one vector of the short-run loop stores: a run of up to this many pixels
+// (and, after a first literal, an RLE8 literal of up to this many) is one vector.
+constexpr unsigned kShortCodePixels = 8;
+
 // Short runs: a photograph's stream is mostly runs of one or two pixels, whose
 // varying lengths would cost the scalar loop a mispredicted branch each. Storing every
 // run of 1 to 8 pixels as eight pixels and moving on by its count has no such branch;
@@ -203,12 +208,14 @@ struct RunVectors {
 template <unsigned kBits, bool kLiterals>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                                std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
+  constexpr std::size_t kFourCodes = 4 * kRleCodeBytes;
   constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
   constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
+  static_assert(kShortCodePixels == 8, "kPastEight holds the counts past 8");
   const RunVectors<kBits> vectorOf(tables);
   std::size_t at = 0, next = *x;
   // Four codes move x on by at most 32, so their vectors end within next + 32.
-  while (bytes - at >= 8 && width - next >= 32) {
+  while (bytes - at >= kFourCodes && width - next >= 4 * kShortCodePixels) {
     std::uint64_t codes;
     std::memcpy(&codes, stream + at, sizeof codes);
     if ((((codes & kCounts) - kOnes) & kPastEight) != 0) break;
@@ -216,14 +223,14 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
       Store128(row + next, vectorOf(static_cast<std::uint8_t>(codes >> 8)));
       next += static_cast<std::uint8_t>(codes);
     }
-    at += 8;
+    at += kFourCodes;
   }
-  while (bytes - at >= 2 && width - next >= 8) {
+  while (bytes - at >= kRleCodeBytes && width - next >= kShortCodePixels) {
     const unsigned count = stream[at];
-    if (count - 1 < 8) {
+    if (count != kRleEscape && count <= kShortCodePixels) {
       Store128(row + next, vectorOf(stream[at + 1]));
       next += count;
-      at += 2;
+      at += kRleCodeBytes;
       continue;
     }
     // With kLiterals, an RLE8 literal of 3 to 8 pixels is one vector too, where the
@@ -231,10 +238,13 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
     // photograph's literals are mostly that short, and would otherwise bring the
     // caller back for each. (Without them the loop's registers are kept for runs.)
     const unsigned literal = stream[at + 1];
-    if (!kLiterals || kBits != 8 || count != 0 || literal - 3 >= 6 || bytes - at - 2 < 8) break;
-    Store128(row + next, LookUpEight(vectorOf.colors, stream + at + 2));
+    if (!kLiterals || kBits != 8 || count != kRleEscape || literal < kRleShortestLiteral ||
+        literal > kShortCodePixels || bytes - at - kRleCodeBytes < kShortCodePixels) {
+      break;
+    }
+    Store128(row + next, LookUpEight(vectorOf.colors, stream + at + kRleCodeBytes));
     next += literal;
-    at += 2 + literal + (literal & 1);
+    at += kRleCodeBytes + RlePaddedLiteralBytes<8>(literal);
   }
   *x = next;
   return at;
@@ -256,33 +266,32 @@ template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, Sho
           LiteralLoop kLiteral>
 ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
                                           Pixel565* row, std::size_t width, std::size_t* x) {
-  constexpr std::size_t kFirstLiteral = 3;  // escapes 0 to 2 end a line, the bitmap, or move
   const std::uint32_t* pairs = tables.runs.pairs;
   ShortRunsLoop shortRuns = kShortRuns;
   std::size_t at = 0;
   for (;;) {
     at += shortRuns(tables, stream + at, bytes - at, row, width, x);
-    if (bytes - at < 2) break;
+    if (bytes - at < kRleCodeBytes) break;
     const std::size_t count = stream[at], room = width - *x;
-    if (count == 0) {
+    if (count == kRleEscape) {
       if constexpr (kLiteral == nullptr) {
         break;
       } else {
         const std::size_t pixels = stream[at + 1];
-        const std::size_t literalBytes = kBits == 8 ? pixels : (pixels + 1) / 2;
-        const std::size_t padded = literalBytes + (literalBytes & 1);
-        if (pixels < kFirstLiteral || pixels > room || bytes - at - 2 < padded) break;
-        kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
+        const std::size_t padded = RlePaddedLiteralBytes<kBits>(pixels);
+        if (pixels < kRleShortestLiteral || pixels > room || bytes - at - kRleCodeBytes < padded) break;
+        kLiteral(tables, stream + at + kRleCodeBytes, bytes - at - kRleCodeBytes, row + *x, pixels, room);
         *x += pixels;
-        at += 2 + padded;
+        at += kRleCodeBytes + padded;
         shortRuns = kShortRunsAndLiterals;
         continue;
       }
     }
-    if (count <= 8 || count > room) break;  // near the row's end, or cut by it: the decoder's
+    // Near the row's end, or cut by it: the decoder's.
+    if (count <= kShortCodePixels || count > room) break;
     FillLongRun<kFillPixels>(pairs[stream[at + 1]], row + *x, count);
     *x += count;
-    at += 2;
+    at += kRleCodeBytes;
   }
   return at;
 }

@@ -3,17 +3,11 @@
 #include <algorithm>
 
 #include "bmp/bmp_rows.h"
+#include "bmp/bmp_run_length_codes.h"
 #include "bmp/bmp_vector_rows.h"
 
 namespace zipgfx {
 namespace {
-
-// The escape codes of run-length streams: a first byte of 0, then what it means.
-// A second byte of 3 or more begins a literal of that many pixels, padded to 16 bits.
-constexpr std::uint8_t kRleEscape = 0;
-constexpr std::uint8_t kRleEndOfLine = 0;
-constexpr std::uint8_t kRleEndOfBitmap = 1;
-constexpr std::uint8_t kRleDelta = 2;
 
 // The pixels of RLE8 or RLE4 codes. A run of RLE4 alternates the two indices of its
 // byte, left one first; a literal holds two indices a byte.
@@ -24,14 +18,8 @@ struct RunLengthPixels {
                               palette.colors[kBits == 8 ? value : value & 0x0F]};
     for (std::size_t i = 0; i < count; ++i) out[i] = pair[i & 1];
   }
-  // The bytes a literal of count pixels takes, before its padding.
-  static std::size_t LiteralBytes(std::size_t count) { return kBits == 8 ? count : (count + 1) / 2; }
-  // The pixels that bytes of a literal hold.
-  static std::size_t PixelsIn(std::size_t bytes) { return kBits == 8 ? bytes : 2 * bytes; }
   static void Literal(const Palette565& palette, const std::uint8_t* in, Pixel565* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      out[i] = palette.colors[kBits == 8 ? in[i] : (i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
-    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = palette.colors[kBits == 8 ? in[i] : NibbleAt(in, i)];
   }
 };
 
@@ -117,9 +105,9 @@ class RunLengthDecoder {
     if (loops_.runs != nullptr) {
       at_ += loops_.runs(tables_, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
     }
-    const std::uint8_t* code = stream_.At(at_, 2);
+    const std::uint8_t* code = stream_.At(at_, kRleCodeBytes);
     if (code == nullptr) return false;  // the stream ends without its end of bitmap
-    at_ += 2;
+    at_ += kRleCodeBytes;
     if (code[0] != kRleEscape) {
       // A run past the row's end is cut there.
       const std::size_t count = std::min<std::size_t>(code[0], RoomInRow());
@@ -138,9 +126,9 @@ class RunLengthDecoder {
       case kRleEndOfBitmap:
         return false;
       case kRleDelta: {
-        const std::uint8_t* move = stream_.At(at_, 2);
+        const std::uint8_t* move = stream_.At(at_, kRleDeltaBytes);
         if (move == nullptr) return false;
-        at_ += 2;
+        at_ += kRleDeltaBytes;
         // Past the last row, the picture ends.
         MoveTo(row_ + move[1], std::min<std::size_t>(x_ + move[0], width_));
         return true;
@@ -151,10 +139,10 @@ class RunLengthDecoder {
   }
 
   bool Literal(std::size_t count) {
-    const std::size_t bytes = Pixels::LiteralBytes(count);
+    const std::size_t bytes = RleLiteralBytes<kBits>(count);
     const std::size_t present = std::min(bytes, stream_.Size() - at_);
     // A literal cut short by the stream's end keeps the pixels it holds.
-    const std::size_t shown = std::min({count, Pixels::PixelsIn(present), RoomInRow()});
+    const std::size_t shown = std::min({count, RleIndicesIn<kBits>(present), RoomInRow()});
     if (loops_.literal != nullptr) {
       loops_.literal(tables_, stream_.Data() + at_, stream_.Size() - at_, Next(), shown, RoomInRow());
     } else {
@@ -163,7 +151,7 @@ class RunLengthDecoder {
     x_ += shown;
     if (present < bytes) return false;
     // The padding byte may be missing at the stream's end; the place stays inside it.
-    at_ = std::min(at_ + bytes + (bytes & 1), stream_.Size());
+    at_ = std::min(at_ + RlePaddedLiteralBytes<kBits>(count), stream_.Size());
     return true;
   }
 
