@@ -17,21 +17,9 @@ struct FileHandleTraits {
   static BOOL Release(Value file) { return CloseHandle(file); }
 };
 
-struct MappingHandleTraits {
-  using Value = HANDLE;
-  static Value None() { return nullptr; }
-  static BOOL Release(Value mapping) { return CloseHandle(mapping); }
-};
-
-struct ViewTraits {
-  using Value = const BYTE*;
-  static Value None() { return nullptr; }
-  static BOOL Release(Value view) { return UnmapViewOfFile(view); }
-};
-
 using FileHandle = UniqueHandle<FileHandleTraits>;
-using MappingHandle = UniqueHandle<MappingHandleTraits>;
-using MappedView = UniqueHandle<ViewTraits>;
+using MappingHandle = UniqueHandle<ReleasedBy<HANDLE, CloseHandle>>;
+using MappedView = UniqueHandle<ReleasedBy<const BYTE*, UnmapViewOfFile>>;
 
 class MappedFile {
  public:

@@ -9,28 +9,15 @@
 
 namespace zipgfx {
 
-struct DeviceContextTraits {
-  using Value = HDC;
-  static Value None() { return nullptr; }
-  static BOOL Release(Value dc) { return DeleteDC(dc); }
-};
-
 // A memory device context compatible with another one.
-class MemoryDC : public UniqueHandle<DeviceContextTraits> {
+class MemoryDC : public UniqueHandle<ReleasedBy<HDC, DeleteDC>> {
  public:
   explicit MemoryDC(HDC compatibleWith) : UniqueHandle(CreateCompatibleDC(compatibleWith)) {}
 };
 
 // A bitmap, region or other object released with DeleteObject.
 template <typename Handle>
-struct GdiObjectTraits {
-  using Value = Handle;
-  static Value None() { return nullptr; }
-  static BOOL Release(Value object) { return DeleteObject(object); }
-};
-
-template <typename Handle>
-using GdiObject = UniqueHandle<GdiObjectTraits<Handle>>;
+using GdiObject = UniqueHandle<ReleasedBy<Handle, DeleteObject>>;
 
 // Selects an object into a device context and puts the previous one back.
 class Selection {

@@ -47,4 +47,13 @@ class UniqueHandle {
   Value value_ = Traits::None();
 };
 
+// The Traits of a kind of handle that is null when none is held and is released by
+// kRelease (CloseHandle, DeleteDC, DeleteObject...).
+template <typename Handle, auto kRelease>
+struct ReleasedBy {
+  using Value = Handle;
+  static Value None() { return nullptr; }
+  static BOOL Release(Value value) { return kRelease(value); }
+};
+
 }  // namespace zipgfx
