@@ -28,16 +28,8 @@ InfoKind KindOf(std::uint32_t infoSize) {
 // 1.x header, after the size of a shorter OS/2 2.x header, and after the 40 bytes of
 // BITMAPINFOHEADER for every other size (a longer header's own fields are not read).
 std::uint32_t InfoHeaderEnd(InfoKind kind, std::uint32_t infoSize) {
-  switch (kind) {
-    case InfoKind::kCore:
-      return kBmpFileHeaderSize + kBmpCoreHeaderSize;
-    case InfoKind::kShort:
-      return kBmpFileHeaderSize + infoSize;
-    case InfoKind::kStandard:
-    case InfoKind::kLong:
-      break;
-  }
-  return kBmpFileHeaderSize + kBmpInfoHeaderSize;
+  if (kind == InfoKind::kCore) return kBmpFileHeaderSize + kBmpCoreHeaderSize;
+  return kBmpFileHeaderSize + (kind == InfoKind::kShort ? infoSize : kBmpInfoHeaderSize);
 }
 
 // The fields of an info header that may stop short: one it does not reach reads as 0.
