@@ -1,11 +1,11 @@
 // The run-length decoder with every table this processor runs, held to the scalar
 // table's, and the run-length kernels on their own: the run-length files of the
 // layout tables and their lying ones, streams that put runs and literals of every
-// length at every start column, streams cut at every byte, and pictures 1 pixel
-// narrower than, as wide as and 1 pixel wider than each vector width. The 8- and
-// 4-bit rows, whose look-ups the literals share, are held to theirs at those widths
-// too. Each stream and bitmap lies in a block of exactly its size, so that under ASan
-// (natively) a read or write past either is seen.
+// length at every start column, streams cut at every byte, literals at the very end
+// of their stream, and pictures 1 pixel narrower than, as wide as and 1 pixel wider
+// than each vector width. The 8- and 4-bit rows, whose look-ups the literals share,
+// are held to theirs at those widths too. Each stream and bitmap lies in a block of
+// exactly its size, so that under ASan (natively) a read or write past either is seen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -449,6 +449,38 @@ TEST(RunLengths, EveryWidthAndAlignmentGivesTheScalarPixels) {
       };
       const std::string name = std::string(bits == 8 ? "RLE8" : "RLE4") + " width " + std::to_string(width);
       if (!ExpectPlacementsAgree(decoder, stream, pixels, header.evenWidth, name)) return;
+    }
+  }
+}
+
+// Every literal length of 3 to 255, RLE8 and RLE4, after a first literal (which lets
+// the vector loops take short literals themselves), at the very end of a stream in a
+// block of exactly its size: the stream ends right after the literal, after its
+// padding, or after an end of bitmap. No table reads past the stream (ASan watches),
+// and every one gives the scalar table's pixels.
+TEST(RunLengths, LiteralsAtTheEndOfTheirStream) {
+  constexpr std::int32_t kWidth = 270;
+  const Palette565 palette = DistinctPalette();
+  for (unsigned bits : {8u, 4u}) {
+    for (std::size_t length = 3; length <= 255; ++length) {
+      Random random(length * 8 + bits);
+      StreamWriter writer(bits);
+      writer.Literal(writer.Indices(3, &random));
+      writer.Literal(writer.Indices(length, &random));
+      const Bytes padded = writer.Stream();
+      const std::size_t literalBytes = bits == 8 ? length : (length + 1) / 2;
+      // The stream as the literal's last index, its padding or an end of bitmap ends it.
+      std::vector<Bytes> ends = {padded};
+      if (literalBytes % 2 != 0) ends.push_back(Bytes(padded.begin(), padded.end() - 1));
+      writer.EndOfBitmap();
+      ends.push_back(writer.Stream());
+      for (const Bytes& stream : ends) {
+        const BmpHeader header = RunLengthHeader(kWidth, 1, bits, stream);
+        const std::string name = std::string(bits == 8 ? "RLE8" : "RLE4") + " literal of " + std::to_string(length) +
+                                 ", stream of " + std::to_string(stream.size()) + " bytes";
+        ExpectTablesAgree(header, palette, stream.data(), stream.size(), name);
+        if (::testing::Test::HasFailure()) return;
+      }
     }
   }
 }
