@@ -40,9 +40,10 @@ class ColorPairs {
 
 // The first kColors colours of a palette split into their low and high bytes, for the
 // byte shuffles that look up 16 or 32 pixels at once (16 colours) and the byte
-// permutes that look up 64 (all 256).
+// permutes that look up 64 (all 256); aligned so that no vector load of them crosses a
+// cache line.
 template <std::size_t kColors>
-struct ColorBytes {
+struct alignas(kColors < 64 ? kColors : 64) ColorBytes {
   std::uint8_t low[kColors];
   std::uint8_t high[kColors];
 };
@@ -64,7 +65,7 @@ using SplitPalette = ColorBytes<256>;
 template <unsigned kBits>
 struct ByteColors {
   static constexpr unsigned kPerByte = 8 / kBits;
-  Pixel565 pixels[256][kPerByte];
+  alignas(64) Pixel565 pixels[256][kPerByte];  // so that no byte's pixels cross a cache line
 
   explicit ByteColors(const Palette565& palette) {
     constexpr unsigned kIndexMask = (1u << kBits) - 1;

@@ -10,10 +10,13 @@
 
 namespace {
 
+// The short-run loop is where a photograph's stream spends its time, and its speed
+// depends on where it falls in the code by as much as 8 %: it starts on a 64-byte line.
 template <unsigned kBits, bool kLiterals>
-ZIPGFX_LEVEL __attribute__((noinline)) std::size_t ShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                             std::size_t bytes, Pixel565* row, std::size_t width,
-                                                             std::size_t* x) {
+ZIPGFX_LEVEL __attribute__((noinline, aligned(64))) std::size_t ShortRuns(const RunLengthTables& tables,
+                                                                          const std::uint8_t* stream, std::size_t bytes,
+                                                                          Pixel565* row, std::size_t width,
+                                                                          std::size_t* x) {
   return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
 }
 
