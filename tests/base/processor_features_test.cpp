@@ -3,8 +3,9 @@
 // words as such a processor reports them (the bits that decide are its documented
 // features), so that a check that reads the wrong bit, or forgets the operating
 // system's part (XCR0), gives one of them the wrong level: on a user's processor, a
-// crash with an illegal instruction. Where ZIPGFX_EXPECTED_LEVEL and
-// ZIPGFX_EXPECTED_CARRYLESS are set, they say what this processor is.
+// crash with an illegal instruction. Run on emulated older processors too
+// (tests/emulated_processors.cmake), where ZIPGFX_EXPECTED_LEVEL and
+// ZIPGFX_EXPECTED_CARRYLESS say what the processor is.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The tables of kernels and the choice among them: the tables of this build ascend
 // from the scalar one, a level gets the highest table at or below it, and this
-// processor gets the table of its level and runs the tables below it. Where
-// ZIPGFX_EXPECTED_LEVEL is set, it names the table the processor must get.
+// processor gets the table of its level and runs the tables below it. Run on emulated
+// older processors too (tests/emulated_processors.cmake), where ZIPGFX_EXPECTED_LEVEL
+// names the table the processor must get.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

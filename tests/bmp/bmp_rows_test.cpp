@@ -3,7 +3,8 @@
 // SSE2, SSSE3, AVX2 and AVX-512), each against the scalar converter of the same image.
 // Runs natively under ASan and UBSan too, so that a read past a row is seen, and once
 // more natively against the AVX-512 table on SIMDe's portable intrinsics, so that the
-// level is checked on any x86 processor with AVX2.
+// level is checked on any x86 processor with AVX2. The BmpRowKernels tests run on
+// emulated older processors too (tests/emulated_processors.cmake).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 // than each vector width. The 8- and 4-bit rows, whose look-ups the literals share,
 // are held to theirs at those widths too. Each stream and bitmap lies in a block of
 // exactly its size, so that under ASan (natively) a read or write past either is seen.
+// The RunLengthKernels tests run on emulated older processors too
+// (tests/emulated_processors.cmake).
 #include <gtest/gtest.h>
 
 #include <algorithm>
