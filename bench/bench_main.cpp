@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "archive_bench.h"
-#include "bmp/bmp_row_code.h"
+#include "bmp/bmp_kernels.h"
 #include "pixel_bench.h"
 #include "workloads.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                                                    FirstLineWith("/proc/cpuinfo", "model\t") + ", stepping " +
                                                    FirstLineWith("/proc/cpuinfo", "stepping"));
   // The best vector level of the BMP rows on this processor, which every bmp/ figure ran.
-  benchmark::AddCustomContext("row_code", zipgfx::DescribeRowCode(zipgfx::RowCodeOfProcessor()));
+  benchmark::AddCustomContext("bmp_kernels", zipgfx::RowKernelsOfThisProcessor().name);
   benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
   benchmark::AddCustomContext("kernel", std::string(system.sysname) + " " + system.release);
   benchmark::AddCustomContext("compiler", "GCC " __VERSION__);

@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
             << "## Machine\n\n"
             << "| | |\n|---|---|\n"
             << "| CPU | " << Text(context, "cpu_model") << " (" << Text(context, "cpu_signature") << ") |\n"
-            << "| vector level of the BMP rows | " << Text(context, "row_code") << " |\n"
+            << "| vector level of the BMP rows | " << Text(context, "bmp_kernels") << " |\n"
             << "| cores | " << Number(context, "num_cpus") << " (" << Number(context, "mhz_per_cpu") << " MHz) |\n";
   std::string caches;
   for (const Json& cache : Items(context, "caches")) {

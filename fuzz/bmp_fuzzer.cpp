@@ -4,9 +4,9 @@
 // path); each accepted entry is then converted into a block of exactly the bitmap's
 // memory, as the DIB section would hold it. Besides the sanitizers' findings, an input
 // fails when a converter reports more pixels than the bitmap has, or when two
-// conversions that must agree do not: every vector level of the row loops (and of the
-// run-length decoder) this processor runs against the scalar loops, over the whole
-// bitmap (unwritten pixels included), the converted path's run-length decoding against
+// conversions that must agree do not: the kernels of every table this processor runs
+// (rows and run-length decoder) against the scalar table's, over the whole bitmap
+// (unwritten pixels included), the converted path's run-length decoding against
 // the scalar decoder, the 5-5-5 shift against the bit-field arithmetic with the 5-5-5
 // masks, the 5-6-5 block copy against the bit-field arithmetic with the 5-6-5 masks,
 // and the 32-bit BI_RGB packing against the 32-bit bit-field arithmetic with the 8-8-8
@@ -21,8 +21,9 @@
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
+#include "bmp/bmp_kernels.h"
+#include "bmp/bmp_level_kernels.h"
 #include "bmp/bmp_palette.h"
-#include "bmp/bmp_row_code.h"
 #include "bmp/bmp_rows.h"
 #include "bmp/bmp_run_lengths.h"
 #include "heap_file_mapping.h"
@@ -69,21 +70,18 @@ void CheckAgree(const Bitmap& a, std::size_t countA, const Bitmap& b, std::size_
   if (n > 0 && std::memcmp(a.pixels.data(), b.pixels.data(), n * sizeof(Pixel565)) != 0) __builtin_trap();
 }
 
-// The row loops at every level up to the processor's give the scalar loops' bitmap.
-// The levels are taken in the enum's order, so that one added to it is checked too.
+// The kernels of every table this processor runs give the scalar table's bitmap.
 template <typename Convert>
-void CheckRowCodes(const BmpHeader& header, Convert convert) {
+void CheckTables(const BmpHeader& header, Convert convert) {
   Bitmap scalar;
   if (!MakeBitmap(header, &scalar)) return;
-  const std::size_t scalarCount = convert(scalar.Span(), zipgfx::RowCode::kScalar);
+  const std::size_t scalarCount = convert(scalar.Span(), zipgfx::kScalarKernels);
   CheckCount(scalarCount, scalar);
-  const int best = static_cast<int>(zipgfx::RowCodeOfProcessor());
-  for (int level = static_cast<int>(zipgfx::RowCode::kScalar) + 1; level <= best; ++level) {
+  for (const zipgfx::RowKernels* kernels : zipgfx::RowKernelTables()) {
+    if (kernels == &zipgfx::kScalarKernels || !zipgfx::RunsOnThisProcessor(*kernels)) continue;
     Bitmap vector;
     MakeBitmap(header, &vector);
-    if (convert(vector.Span(), static_cast<zipgfx::RowCode>(level)) != scalarCount || vector.pixels != scalar.pixels) {
-      __builtin_trap();
-    }
+    if (convert(vector.Span(), *kernels) != scalarCount || vector.pixels != scalar.pixels) __builtin_trap();
   }
 }
 
@@ -94,31 +92,31 @@ void CheckVectorRows(const BmpHeader& header, const ByteReader& rows, const zipg
     case BmpLayout::kBitFields16: {
       const zipgfx::BitFieldScales scales =
           zipgfx::MakeBitFieldScales(header.redMask, header.greenMask, header.blueMask);
-      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-        return zipgfx::ConvertBitFieldRows(header, scales, rows, span, code);
+      CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+        return zipgfx::ConvertBitFieldRows(header, scales, rows, span, kernels);
       });
       if (header.layout == BmpLayout::kShift555) {
-        CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-          return zipgfx::Convert555Rows(header, rows, span, code);
+        CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+          return zipgfx::Convert555Rows(header, rows, span, kernels);
         });
       }
       break;
     }
     case BmpLayout::kPacked24:
-      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-        return zipgfx::PackRgb24Rows(header, rows, span, code);
+      CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+        return zipgfx::PackRgb24Rows(header, rows, span, kernels);
       });
       break;
     case BmpLayout::kRgb32:
     case BmpLayout::kBitFields32: {
       const zipgfx::BitFieldScales scales =
           zipgfx::MakeBitFieldScales(header.redMask, header.greenMask, header.blueMask);
-      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-        return zipgfx::ConvertWideBitFieldRows(header, scales, rows, span, code);
+      CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+        return zipgfx::ConvertWideBitFieldRows(header, scales, rows, span, kernels);
       });
       if (header.layout == BmpLayout::kRgb32) {
-        CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-          return zipgfx::PackRgb32Rows(header, rows, span, code);
+        CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+          return zipgfx::PackRgb32Rows(header, rows, span, kernels);
         });
       }
       break;
@@ -127,14 +125,14 @@ void CheckVectorRows(const BmpHeader& header, const ByteReader& rows, const zipg
     case BmpLayout::kPalette2:
     case BmpLayout::kPalette4:
     case BmpLayout::kPalette8:
-      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-        return zipgfx::ConvertPaletteRows(header, palette, rows, span, code);
+      CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+        return zipgfx::ConvertPaletteRows(header, palette, rows, span, kernels);
       });
       break;
     case BmpLayout::kRle8:
     case BmpLayout::kRle4:
-      CheckRowCodes(header, [&](PixelSpan span, zipgfx::RowCode code) {
-        return zipgfx::DecodeRunLengths(header, palette, rows, span, code);
+      CheckTables(header, [&](PixelSpan span, const zipgfx::RowKernels& kernels) {
+        return zipgfx::DecodeRunLengths(header, palette, rows, span, kernels);
       });
       break;
     default:
@@ -177,19 +175,20 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
     // bitmap, the pixels it left unwritten included.
     Bitmap scalar;
     MakeBitmap(header, &scalar);
-    if (zipgfx::DecodeRunLengths(header, palette, rows, scalar.Span(), zipgfx::RowCode::kScalar) != written ||
+    if (zipgfx::DecodeRunLengths(header, palette, rows, scalar.Span(), zipgfx::kScalarKernels) != written ||
         scalar.pixels != converted.pixels) {
       __builtin_trap();
     }
   }
+  const zipgfx::RowKernels& kernels = zipgfx::RowKernelsOfThisProcessor();
   if (header.layout == BmpLayout::kShift555) {
     Bitmap shifted, arithmetic;
     MakeBitmap(header, &shifted);
     MakeBitmap(header, &arithmetic);
-    const std::size_t byShift = zipgfx::Convert555Rows(header, rows, shifted.Span());
+    const std::size_t byShift = zipgfx::Convert555Rows(header, rows, shifted.Span(), kernels);
     const std::size_t byFields = zipgfx::ConvertBitFieldRows(
         header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask555, zipgfx::kGreenMask555, zipgfx::kBlueMask555), rows,
-        arithmetic.Span());
+        arithmetic.Span(), kernels);
     CheckCount(byShift, shifted);
     CheckCount(byFields, arithmetic);
     CheckAgree(shifted, byShift, arithmetic, byFields);
@@ -198,7 +197,7 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
     MakeBitmap(header, &arithmetic);
     const std::size_t byFields = zipgfx::ConvertBitFieldRows(
         header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask565, zipgfx::kGreenMask565, zipgfx::kBlueMask565), rows,
-        arithmetic.Span());
+        arithmetic.Span(), kernels);
     CheckCount(byFields, arithmetic);
     CheckAgree(converted, written, arithmetic, byFields);
   } else if (header.layout == BmpLayout::kRgb32) {
@@ -206,7 +205,7 @@ void ConvertOnBothPaths(zipgfx::CUnzipBmp* object) {
     MakeBitmap(header, &arithmetic);
     const std::size_t byFields = zipgfx::ConvertWideBitFieldRows(
         header, zipgfx::MakeBitFieldScales(zipgfx::kRedMask888, zipgfx::kGreenMask888, zipgfx::kBlueMask888), rows,
-        arithmetic.Span());
+        arithmetic.Span(), kernels);
     CheckCount(byFields, arithmetic);
     CheckAgree(converted, written, arithmetic, byFields);
   }

@@ -14,7 +14,7 @@ packages=(
 )
 for extra in "$@"; do
   case "$extra" in
-    test) packages+=(libsimde-dev) ;;  # the AVX-512 rows on any x86 processor
+    test) packages+=(libsimde-dev qemu-user) ;;  # the AVX-512 kernels on any x86 processor; older processors emulated
     view) packages+=(imagemagick x11-utils) ;;
     bench) packages+=(libbenchmark-dev libzip-dev libminizip-dev nlohmann-json3-dev) ;;
     fixtures) packages+=(zip p7zip-full libarchive-tools imagemagick python3-pil default-jdk-headless unicode-data) ;;

@@ -6,8 +6,9 @@
 
 #include <array>
 
+#include "base/processor_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define ZIPGFX_CARRYLESS_CRC 1
 #endif
@@ -34,55 +35,11 @@ constexpr std::array<std::uint32_t, 256> MakeByteTable() {
 }
 constexpr std::array<std::uint32_t, 256> kByteTable = MakeByteTable();
 
-#ifdef ZIPGFX_CARRYLESS_CRC
-bool DetectCarrylessMultiply() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-  // PCLMULQDQ (ECX bit 1) and SSE4.1 (ECX bit 19), for the final extract.
-  return (ecx & (1u << 1)) != 0 && (ecx & (1u << 19)) != 0;
-}
-
-bool DetectWideCarrylessMultiply() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-  // AVX and OSXSAVE, and the system saving the upper halves of the YMM registers
-  // (XCR0 bits 1 and 2), read through the raw instruction: _xgetbv would need the
-  // xsave target for the whole file.
-  if ((ecx & (1u << 27)) == 0 || (ecx & (1u << 28)) == 0) return false;
-  unsigned low = 0, high = 0;
-  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  if ((low & 6u) != 6u || __get_cpuid_max(0, nullptr) < 7) return false;
-  // AVX2 (EBX bit 5) and VPCLMULQDQ (ECX bit 10).
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return (ebx & (1u << 5)) != 0 && (ecx & (1u << 10)) != 0;
-}
-#endif
-
-// Both levels, detected once.
-struct CarrylessLevels {
-  bool narrow = false;
-  bool wide = false;
-};
-
-const CarrylessLevels& DetectedLevels() {
-#ifdef ZIPGFX_CARRYLESS_CRC
-  static const CarrylessLevels levels = [] {
-    CarrylessLevels detected;
-    detected.narrow = DetectCarrylessMultiply();
-    detected.wide = detected.narrow && DetectWideCarrylessMultiply();
-    return detected;
-  }();
-#else
-  static const CarrylessLevels levels;
-#endif
-  return levels;
-}
-
 }  // namespace
 
-bool HasCarrylessCrc32() { return DetectedLevels().narrow; }
+bool HasCarrylessCrc32() { return FeaturesOfThisProcessor().carrylessMultiply; }
 
-bool HasWideCarrylessCrc32() { return DetectedLevels().wide; }
+bool HasWideCarrylessCrc32() { return FeaturesOfThisProcessor().wideCarrylessMultiply; }
 
 #ifdef ZIPGFX_CARRYLESS_CRC
 #define ZIPGFX_CARRYLESS __attribute__((target("pclmul,sse4.1")))

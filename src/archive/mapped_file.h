@@ -1,5 +1,5 @@
-// A whole file mapped read-only: owners of the file handle, its mapping and the view,
-// each released in one place, and the three acquired together.
+// A whole file mapped read-only: the file handle, its mapping and the view, each kept
+// by the library's one owner (gdi/unique_handle.h), and the three acquired together.
 #pragma once
 
 #include <windows.h>
@@ -8,55 +8,19 @@
 
 #include "archive/unzip_checks.h"
 #include "base/byte_reader.h"
+#include "gdi/unique_handle.h"
 
 namespace zipgfx {
-
-// Owns one value of a kind of handle; Traits says which value means "none" and how a
-// held one is released.
-template <typename Traits>
-class UniqueHandle {
- public:
-  using Value = typename Traits::Value;
-
-  UniqueHandle() = default;
-  explicit UniqueHandle(Value value) : value_(value) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-  Value Get() const { return value_; }
-  bool IsValid() const { return value_ != Traits::None(); }
-  // Releases the held value, if any, and holds value instead.
-  void Reset(Value value = Traits::None()) {
-    if (IsValid()) Traits::Release(value_);
-    value_ = value;
-  }
-
- private:
-  Value value_ = Traits::None();
-};
 
 struct FileHandleTraits {
   using Value = HANDLE;
   static Value None() { return INVALID_HANDLE_VALUE; }
-  static void Release(Value file) { CloseHandle(file); }
-};
-
-struct MappingHandleTraits {
-  using Value = HANDLE;
-  static Value None() { return nullptr; }
-  static void Release(Value mapping) { CloseHandle(mapping); }
-};
-
-struct ViewTraits {
-  using Value = const BYTE*;
-  static Value None() { return nullptr; }
-  static void Release(Value view) { UnmapViewOfFile(view); }
+  static BOOL Release(Value file) { return CloseHandle(file); }
 };
 
 using FileHandle = UniqueHandle<FileHandleTraits>;
-using MappingHandle = UniqueHandle<MappingHandleTraits>;
-using MappedView = UniqueHandle<ViewTraits>;
+using MappingHandle = UniqueHandle<ReleasedBy<HANDLE, CloseHandle>>;
+using MappedView = UniqueHandle<ReleasedBy<const BYTE*, UnmapViewOfFile>>;
 
 class MappedFile {
  public:

@@ -7,6 +7,7 @@
 
 #include "archive/unzip_checks.h"
 #include "base/byte_reader.h"
+#include "base/little_endian.h"
 
 struct libdeflate_decompressor;
 
@@ -67,21 +68,17 @@ constexpr std::uint32_t kNameBufferSize = 260;
 
 struct LittleEndian16 {
   std::uint8_t bytes[2];
-  std::uint16_t Get() const { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
+  std::uint16_t Get() const { return LoadLittleEndian16(bytes); }
 };
 
 struct LittleEndian32 {
   std::uint8_t bytes[4];
-  std::uint32_t Get() const {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  }
+  std::uint32_t Get() const { return LoadLittleEndian32(bytes); }
 };
 
 struct LittleEndian64 {
-  LittleEndian32 low;
-  LittleEndian32 high;
-  std::uint64_t Get() const { return std::uint64_t{high.Get()} << 32 | low.Get(); }
+  std::uint8_t bytes[8];
+  std::uint64_t Get() const { return LoadLittleEndian64(bytes); }
 };
 
 // The records below are byte for byte as stored and made only of byte arrays, so they

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/little_endian.h"
+
 namespace zipgfx {
 
 // a + b, unless it overflows 32 bits.
@@ -43,14 +45,13 @@ class ByteReader {
 
   bool ReadU16(std::size_t offset, std::uint16_t* value) const {
     if (!Contains(offset, 2)) return false;
-    *value = static_cast<std::uint16_t>(data_[offset] | data_[offset + 1] << 8);
+    *value = LoadLittleEndian16(data_ + offset);
     return true;
   }
 
   bool ReadU32(std::size_t offset, std::uint32_t* value) const {
     if (!Contains(offset, 4)) return false;
-    *value = static_cast<std::uint32_t>(data_[offset]) | static_cast<std::uint32_t>(data_[offset + 1]) << 8 |
-             static_cast<std::uint32_t>(data_[offset + 2]) << 16 | static_cast<std::uint32_t>(data_[offset + 3]) << 24;
+    *value = LoadLittleEndian32(data_ + offset);
     return true;
   }
 

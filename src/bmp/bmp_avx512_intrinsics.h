@@ -1,12 +1,10 @@
 // The AVX-512 intrinsics of bmp_rows_avx512.cpp, and the one switch of the test build
 // that runs them on processors without AVX-512: with ZIPGFX_EMULATED_AVX512 defined
 // they come from SIMDe's portable versions under their usual names, the level's
-// functions are compiled for the processor the other levels run on, and
-// RowCodeOfProcessor offers the level wherever AVX2 runs. Only that test build
-// defines it; the library always uses the processor's own instructions.
+// kernels are compiled for the processor the other levels run on, and the level's
+// table says that it runs wherever AVX2 does. Only that test build defines it; the
+// library always uses the processor's own instructions.
 #pragma once
-
-#if defined(__x86_64__) || defined(__i386__)
 
 #ifdef ZIPGFX_EMULATED_AVX512
 #define SIMDE_ENABLE_NATIVE_ALIASES
@@ -17,8 +15,6 @@
 // F for the 512-bit vectors, BW for their 8- and 16-bit lanes, VL for the same on
 // 128 and 256 bits, VBMI for the byte permutes.
 #define ZIPGFX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
-#endif
-
 #endif
 
 namespace zipgfx {

@@ -81,14 +81,14 @@ WideLaneChannel MakeWideLaneChannel(const ChannelScale& channel, int fieldLowBit
 
 }  // namespace
 
-BitFieldLanes MakeBitFieldLanes(const BitFieldScales& scales) {
-  return BitFieldLanes{MakeLaneChannel(scales.red, 11, 5), MakeLaneChannel(scales.green, 5, 6),
-                       MakeLaneChannel(scales.blue, 0, 5)};
-}
-
-WideBitFieldLanes MakeWideBitFieldLanes(const BitFieldScales& scales) {
-  return WideBitFieldLanes{MakeWideLaneChannel(scales.red, 11, 5), MakeWideLaneChannel(scales.green, 5, 6),
-                           MakeWideLaneChannel(scales.blue, 0, 5)};
+BitFieldTables MakeBitFieldTables(const BitFieldScales& scales) {
+  BitFieldTables tables;
+  tables.scales = scales;
+  tables.lanes = {MakeLaneChannel(scales.red, 11, 5), MakeLaneChannel(scales.green, 5, 6),
+                  MakeLaneChannel(scales.blue, 0, 5)};
+  tables.wideLanes = {MakeWideLaneChannel(scales.red, 11, 5), MakeWideLaneChannel(scales.green, 5, 6),
+                      MakeWideLaneChannel(scales.blue, 0, 5)};
+  return tables;
 }
 
 }  // namespace zipgfx

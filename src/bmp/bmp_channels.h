@@ -64,10 +64,15 @@ struct WideBitFieldLanes {
   WideLaneChannel blue;
 };
 
-// The same scales for the vector rows of 16-bit values (see BitFieldLanes) and of
-// 32-bit ones (see WideBitFieldLanes).
-BitFieldLanes MakeBitFieldLanes(const BitFieldScales& scales);
-WideBitFieldLanes MakeWideBitFieldLanes(const BitFieldScales& scales);
+// A bit-field layout in every form the kernels of the levels take it, made once per
+// image: the scalar scales, and the same scales for the vector rows of 16-bit values
+// (see BitFieldLanes) and of 32-bit ones (see WideBitFieldLanes).
+struct BitFieldTables {
+  BitFieldScales scales;
+  BitFieldLanes lanes;
+  WideBitFieldLanes wideLanes;
+};
+BitFieldTables MakeBitFieldTables(const BitFieldScales& scales);
 
 inline std::uint32_t ScaleChannel(const ChannelScale& channel, std::uint32_t value) {
   return ((value & channel.mask) >> channel.shift << channel.widen >> channel.narrow) & 0xFF;

@@ -13,18 +13,12 @@ InfoKind KindOf(std::uint32_t infoSize) {
   return infoSize > kBmpInfoHeaderSize ? InfoKind::kLong : InfoKind::kStandard;
 }
 
-// The bytes an entry must hold to have the info header's size fields.
-std::size_t DimensionsEnd(InfoKind kind, std::uint32_t infoSize) {
-  switch (kind) {
-    case InfoKind::kCore:
-      return kBmpFileHeaderSize + kBmpCoreHeaderSize;
-    case InfoKind::kShort:
-      return kBmpFileHeaderSize + infoSize;
-    case InfoKind::kStandard:
-    case InfoKind::kLong:
-      break;
-  }
-  return kBmpRowsOffset;
+// Where the info header's fields end, as they are read: after the 12 bytes of an OS/2
+// 1.x header, after the size of a shorter OS/2 2.x header, and after the 40 bytes of
+// BITMAPINFOHEADER for every other size (a longer header's own fields are not read).
+std::uint32_t InfoHeaderEnd(InfoKind kind, std::uint32_t infoSize) {
+  if (kind == InfoKind::kCore) return kBmpFileHeaderSize + kBmpCoreHeaderSize;
+  return kBmpFileHeaderSize + (kind == InfoKind::kShort ? infoSize : kBmpInfoHeaderSize);
 }
 
 // The fields of an info header that may stop short: one it does not reach reads as 0.
@@ -160,7 +154,7 @@ bool ReadBmpDimensions(const ByteReader& entry, std::int32_t* width, std::int32_
   std::uint32_t infoSize = 0;
   if (!HasBmpSignature(entry) || !entry.ReadU32(kBmpInfoSize, &infoSize)) return false;
   const InfoKind kind = KindOf(infoSize);
-  if (!entry.Contains(0, DimensionsEnd(kind, infoSize))) return false;
+  if (!entry.Contains(0, InfoHeaderEnd(kind, infoSize))) return false;
   if (kind == InfoKind::kCore) {
     std::uint16_t coreWidth = 0, coreHeight = 0;
     entry.ReadU16(kBmpCoreWidth, &coreWidth);
@@ -184,12 +178,13 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
   header->infoKind = kind;
   if (!ReadBmpDimensions(entry, &header->width, &header->height)) return BmpCheck::kTooShort;
 
+  const std::uint32_t infoEnd = InfoHeaderEnd(kind, infoSize);
   std::uint32_t offBits = 0, clrUsed = 0;
   entry.ReadU32(kBmpOffBits, &offBits);
   if (kind == InfoKind::kCore) {
     entry.ReadU16(kBmpCoreBitCount, &header->bitCount);
   } else {
-    const InfoFields fields(entry, kind == InfoKind::kShort ? kBmpFileHeaderSize + infoSize : kBmpRowsOffset);
+    const InfoFields fields(entry, infoEnd);
     header->bitCount = fields.U16(kBmpBitCount);
     header->compression = fields.U32(kBmpCompression);
     header->sizeImage = fields.U32(kBmpSizeImage);
@@ -198,9 +193,6 @@ BmpCheck ParseBmpHeader(const ByteReader& entry, BmpHeader* header) {
 
   // The masks of bit fields follow an info header of up to 40 bytes and lie inside a
   // longer one (from offset 54, where they follow the 40-byte header's fields).
-  const std::uint32_t infoEnd = kind == InfoKind::kCore    ? kBmpFileHeaderSize + kBmpCoreHeaderSize
-                                : kind == InfoKind::kShort ? kBmpFileHeaderSize + infoSize
-                                                           : kBmpRowsOffset;
   const std::size_t masksAt = kind == InfoKind::kShort ? infoEnd : kBmpRedMask;
   const std::uint32_t maskCount = header->compression == kBiAlphaBitFields && kind != InfoKind::kLong ? 4 : 3;
   std::uint32_t headersEnd = infoEnd;

@@ -27,8 +27,6 @@ constexpr std::size_t kBmpCompression = 30;
 constexpr std::size_t kBmpSizeImage = 34;
 constexpr std::size_t kBmpClrUsed = 46;
 constexpr std::size_t kBmpRedMask = 54;
-constexpr std::size_t kBmpGreenMask = 58;
-constexpr std::size_t kBmpBlueMask = 62;
 // The OS/2 1.x header (BITMAPCOREHEADER): 16-bit width and height, no compression.
 constexpr std::size_t kBmpCoreWidth = 18;
 constexpr std::size_t kBmpCoreHeight = 20;
@@ -39,10 +37,6 @@ constexpr std::uint32_t kBmpCoreHeaderSize = 12;
 constexpr std::uint32_t kBmpInfoHeaderSize = 40;
 // An OS/2 2.x header may stop anywhere from 16 bytes on; the fields it leaves out are 0.
 constexpr std::uint32_t kBmpShortHeaderMinSize = 16;
-// Where the pixel rows begin for a 40-byte info header: after the headers, and for
-// BI_BITFIELDS after the three masks as well (BI_ALPHABITFIELDS adds a fourth).
-constexpr std::uint32_t kBmpRowsOffset = 54;
-constexpr std::uint32_t kBmpMaskedRowsOffset = 66;
 constexpr std::uint32_t kBmpMaskSize = 4;
 constexpr std::uint32_t kBmpCoreColorSize = 3;  // blue, green, red
 constexpr std::uint32_t kBmpColorSize = 4;      // blue, green, red, reserved

@@ -28,24 +28,6 @@ ColorPairs::ColorPairs(const Palette565& palette) : pairs_(new (std::nothrow) st
   }
 }
 
-NibblePalette MakeNibblePalette(const Palette565& palette) {
-  NibblePalette nibbles;
-  for (int i = 0; i < 16; ++i) {
-    nibbles.low[i] = static_cast<std::uint8_t>(palette.colors[i] & 0xFF);
-    nibbles.high[i] = static_cast<std::uint8_t>(palette.colors[i] >> 8);
-  }
-  return nibbles;
-}
-
-SplitPalette MakeSplitPalette(const Palette565& palette) {
-  SplitPalette split;
-  for (int i = 0; i < 256; ++i) {
-    split.low[i] = static_cast<std::uint8_t>(palette.colors[i] & 0xFF);
-    split.high[i] = static_cast<std::uint8_t>(palette.colors[i] >> 8);
-  }
-  return split;
-}
-
 RunColors MakeRunColors(const Palette565& palette, unsigned bitsPerIndex) {
   RunColors runs;
   for (unsigned value = 0; value < 256; ++value) {

@@ -1,7 +1,7 @@
-// The AVX-512 level of the vector rows: 8-bit indices looked up 64 at a time by byte
-// permutes (VBMI), the same look-up for RLE8 literals, and run fills of 32 pixels a
-// store. The intrinsics come through bmp_avx512_intrinsics.h, so that a test build can
-// run this file on any x86 processor.
+// The AVX-512 level: 8-bit indices looked up 64 at a time by byte permutes (VBMI), the
+// same look-up for RLE8 literals, and run fills of 32 pixels a store. The intrinsics
+// come through bmp_avx512_intrinsics.h, so that a test build can run this file on any
+// x86 processor that has AVX2.
 #include "bmp/bmp_rows_x86.h"
 // After the other levels' intrinsics, whose names it may take over.
 #include "bmp/bmp_avx512_intrinsics.h"
@@ -14,7 +14,17 @@
 
 namespace zipgfx {
 
-#ifdef ZIPGFX_X86_ROWS
+#define ZIPGFX_LEVEL ZIPGFX_AVX512
+#define ZIPGFX_LEVEL_KERNEL(name) name##Avx512
+
+namespace {
+constexpr std::size_t kLevelFillPixels = 32;
+constexpr LiteralKernel kLevelLiteral8 = ExpandLiteral8Avx512;
+constexpr LiteralKernel kLevelLiteral4 = ExpandLiteral4Ssse3;
+}  // namespace
+
+// FillRunAvx512, ExpandRuns8Avx512 and ExpandRuns4Avx512.
+#include "bmp/bmp_run_loops_template.h"
 
 namespace {
 
@@ -67,23 +77,23 @@ ZIPGFX_AVX512 inline LookedUp LookUp64(const SplitColors& colors, __m512i indice
 
 }  // namespace
 
-ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowAvx512(const SplitPalette& palette,
-                                                                      const std::uint8_t* in, Pixel565* out,
-                                                                      std::size_t width) {
-  const SplitColors colors = LoadSplitColors(palette);
+// 64 pixels a step; the SSE2 kernel takes the rest.
+ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK void ConvertPalette8RowAvx512(const Palette8Tables& tables, const std::uint8_t* in,
+                                                               Pixel565* out, std::size_t width) {
+  const SplitColors colors = LoadSplitColors(tables.split);
   std::size_t x = 0;
   for (; x + 64 <= width; x += 64) {
     const LookedUp pixels = LookUp64(colors, _mm512_loadu_si512(in + x));
     Store512(out + x, pixels.first);
     Store512(out + x + 32, pixels.second);
   }
-  return x;
+  if (x < width) ConvertPalette8RowSse2(tables, in + x, out + x, width - x);
 }
 
 // RLE8 literals: 64 pixels a step while more than 32 remain, then 32 from 32 indices
-// (broadcast to both halves of the register, whose upper half is never stored); the last step may reach
-// past the literal where the stream and the row have room for it. An end without
-// that room goes to the SSE2 loop.
+// (broadcast to both halves of the register, whose upper half is never stored); the
+// last step may reach past the literal where the stream and the row have room for it.
+// An end without that room goes to the SSE2 kernel.
 ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK void ExpandLiteral8Avx512(const RunLengthTables& tables, const std::uint8_t* in,
                                                            std::size_t inBytes, Pixel565* out, std::size_t count,
                                                            std::size_t room) {
@@ -101,44 +111,25 @@ ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK void ExpandLiteral8Avx512(const RunLengthTables
   if (i < count) ExpandLiteral8Sse2(tables, in + i, inBytes - i, out + i, count - i, room - i);
 }
 
-// Runs: vectors of 32 pixels (see FillLongRun).
-ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK void FillRunAvx512(std::uint32_t colors, Pixel565* out, std::size_t count) {
-  FillRun<32>(colors, out, count);
-}
-
-namespace {
-
-// The short-run loop in a function of its own, compiled for this level.
-template <unsigned kBits, bool kLiterals>
-ZIPGFX_AVX512 __attribute__((noinline)) std::size_t ShortRunsAvx512(const RunLengthTables& tables,
-                                                                    const std::uint8_t* stream, std::size_t bytes,
-                                                                    Pixel565* row, std::size_t width, std::size_t* x) {
-  return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
-}
-
-}  // namespace
-
-ZIPGFX_AVX512 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsAvx512(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                              std::size_t bytes, Pixel565* row, std::size_t width,
-                                                              std::size_t* x) {
-  return tables.bits == 8
-             ? ExpandRuns<8, 32, ShortRunsAvx512<8, false>, ShortRunsAvx512<8, true>, ExpandLiteral8Avx512>(
-                   tables, stream, bytes, row, width, x)
-             : ExpandRuns<4, 32, ShortRunsAvx512<4, false>, ShortRunsAvx512<4, false>, ExpandLiteral4Ssse3>(
-                   tables, stream, bytes, row, width, x);
-}
-
-#else  // no vector code on this architecture: the callers keep to the scalar loops
-
-std::size_t ConvertPalette8RowAvx512(const SplitPalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-void ExpandLiteral8Avx512(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                          std::size_t) {}
-void FillRunAvx512(std::uint32_t, Pixel565*, std::size_t) {}
-std::size_t ExpandRunsAvx512(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                             std::size_t*) {
-  return 0;
-}
-
-#endif
+// The table's other entries are the AVX2 level's, which the emulated kernels of a
+// test build need too: that build's table runs wherever AVX2 does.
+extern const RowKernels kAvx512Kernels = {
+    .name = "AVX-512",
+    .level = VectorLevel::kAvx512,
+    .runsFrom = kAvx512Emulated ? VectorLevel::kAvx2 : VectorLevel::kAvx512,
+    .convert555 = Convert555RowAvx2,
+    .convertBitFields16 = ConvertBitFields16RowAvx2,
+    .convertBitFields32 = ConvertBitFields32RowAvx2,
+    .packRgb24 = PackRgb24RowAvx2,
+    .packRgb32 = PackRgb32RowAvx2,
+    .convertPalette4 = ConvertPalette4RowAvx2,
+    .convertPalette8 = ConvertPalette8RowAvx512,
+    .palette8TakesPairs = false,  // the permutes leave too few pixels of a row for pairs to pay
+    .fillRun = FillRunAvx512,
+    .expandLiteral8 = ExpandLiteral8Avx512,
+    .expandLiteral4 = ExpandLiteral4Ssse3,
+    .expandRuns8 = ExpandRuns8Avx512,
+    .expandRuns4 = ExpandRuns4Avx512,
+};
 
 }  // namespace zipgfx

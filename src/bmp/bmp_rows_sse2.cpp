@@ -1,109 +1,24 @@
-// The SSE2 level of the vector rows: 16-bit, 32-bit and 8-bit index rows, and the
-// runs and RLE8 literals of run-length streams.
+// The SSE2 level: 16-bit and 32-bit words, 8-bit indices, runs and RLE8 literals.
 #include "bmp/bmp_rows_x86.h"
 
 namespace zipgfx {
 
-#ifdef ZIPGFX_X86_ROWS
-
-// 5-5-5: (value & 0x7FE0) << 1 | (value & 0x001F) in every lane; the loads are
-// little-endian as the stored words are.
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t Convert555RowSse2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
-  const __m128i redGreen = Splat128(0x7FE0), blue = Splat128(0x001F);
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i value = Load128(in + 2 * x);
-    Store128(out + x, _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, redGreen), 1), _mm_and_si128(value, blue)));
-  }
-  return x;
-}
+#define ZIPGFX_LEVEL ZIPGFX_SSE2
+#define ZIPGFX_LEVEL_KERNEL(name) name##Sse2
 
 namespace {
-
-// Whether a channel moves up or down is a property of the image, so each direction
-// set (bit 0 red, 1 green, 2 blue) has its own loop, picked once per row, and the
-// loop does one multiplication per channel.
-template <bool kUp>
-ZIPGFX_SSE2 inline __m128i MoveChannel128(__m128i value, __m128i keep, __m128i factor) {
-  const __m128i bits = _mm_and_si128(value, keep);
-  return kUp ? _mm_mullo_epi16(bits, factor) : _mm_mulhi_epu16(bits, factor);
-}
-
-template <unsigned kUp>
-ZIPGFX_SSE2 std::size_t BitFieldRowSse2(const BitFieldLanes& lanes, const std::uint8_t* in, Pixel565* out,
-                                        std::size_t width) {
-  const __m128i redKeep = Splat128(lanes.red.keep), redFactor = Splat128(lanes.red.factor);
-  const __m128i greenKeep = Splat128(lanes.green.keep), greenFactor = Splat128(lanes.green.factor);
-  const __m128i blueKeep = Splat128(lanes.blue.keep), blueFactor = Splat128(lanes.blue.factor);
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i value = Load128(in + 2 * x);
-    const __m128i red = MoveChannel128<(kUp & 1) != 0>(value, redKeep, redFactor);
-    const __m128i green = MoveChannel128<(kUp & 2) != 0>(value, greenKeep, greenFactor);
-    const __m128i blue = MoveChannel128<(kUp & 4) != 0>(value, blueKeep, blueFactor);
-    Store128(out + x, _mm_or_si128(_mm_or_si128(red, green), blue));
-  }
-  return x;
-}
-
+using LevelVector = Vector128;
+constexpr std::size_t kLevelFillPixels = 8;
+constexpr LiteralKernel kLevelLiteral8 = ExpandLiteral8Sse2;
+constexpr LiteralKernel kLevelLiteral4 = nullptr;  // RLE4 literals need SSSE3
 }  // namespace
 
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertBitFieldRowSse2(const BitFieldLanes& lanes, const std::uint8_t* in,
-                                                                  Pixel565* out, std::size_t width) {
-  static const BitFieldRow kRows[8] = {BitFieldRowSse2<0>, BitFieldRowSse2<1>, BitFieldRowSse2<2>, BitFieldRowSse2<3>,
-                                       BitFieldRowSse2<4>, BitFieldRowSse2<5>, BitFieldRowSse2<6>, BitFieldRowSse2<7>};
-  return kRows[DirectionsOf(lanes)](lanes, in, out, width);
-}
+// Convert555RowSse2, ConvertBitFields16RowSse2, PackRgb32RowSse2 and
+// ConvertBitFields32RowSse2.
+#include "bmp/bmp_word_rows_template.h"
 
-// 32-bit: each lane's red, green and blue fields are moved into the lane's high 16
-// bits, so that an arithmetic shift down by 16 leaves a signed 16-bit value that the
-// saturating pack keeps exactly (SSE2 has no unsigned 32-bit pack).
-namespace {
-
-// A row of 32-bit values, eight (SSE2) or sixteen (AVX2) at a time; Lanes turns the
-// values of a vector into their pixels, each in its lane's low 16 bits.
-template <typename Lanes>
-ZIPGFX_SSE2 inline std::size_t WideRowSse2(const Lanes& lanes, const std::uint8_t* in, Pixel565* out,
-                                           std::size_t width) {
-  std::size_t x = 0;
-  for (; x + 8 <= width; x += 8) {
-    Store128(out + x, _mm_packs_epi32(lanes(Load128(in + 4 * x)), lanes(Load128(in + 4 * x + 16))));
-  }
-  return x;
-}
-
-// Any masks: each channel is masked to its kept bits and moved by its two counts (the
-// shift counts in a register, as the instructions take them).
-struct WideChannel128 {
-  __m128i keep, left, right;
-  ZIPGFX_SSE2 __m128i Move(__m128i value) const {
-    return _mm_srl_epi32(_mm_sll_epi32(_mm_and_si128(value, keep), left), right);
-  }
-};
-
-struct WideFieldLanes128 {
-  WideChannel128 red, green, blue;
-  ZIPGFX_SSE2 explicit WideFieldLanes128(const WideBitFieldLanes& lanes)
-      : red(ChannelOf(lanes.red)), green(ChannelOf(lanes.green)), blue(ChannelOf(lanes.blue)) {}
-  ZIPGFX_SSE2 static WideChannel128 ChannelOf(const WideLaneChannel& channel) {
-    return {Splat128x32(channel.keep), ShiftCount(channel.left), ShiftCount(channel.right)};
-  }
-  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
-    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red.Move(value), green.Move(value)), blue.Move(value)), 16);
-  }
-};
-
-}  // namespace
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t PackRgb32RowSse2(const std::uint8_t* in, Pixel565* out, std::size_t width) {
-  return WideRowSse2(Rgb32Lanes(), in, out, width);
-}
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes& lanes,
-                                                                      const std::uint8_t* in, Pixel565* out,
-                                                                      std::size_t width) {
-  return WideRowSse2(WideFieldLanes128(lanes), in, out, width);
-}
+// FillRunSse2, ExpandRuns8Sse2 and ExpandRuns4Sse2.
+#include "bmp/bmp_run_loops_template.h"
 
 // 8-bit indices: no vector instruction up to AVX2 looks up 256 entries (and this
 // processor family's gathers are slower than plain loads), so each colour is loaded
@@ -144,41 +59,12 @@ ZIPGFX_SSE2 inline std::size_t ConvertIndexRow(const Table* table, const std::ui
 
 }  // namespace
 
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8RowSse2(const Pixel565* colors, const std::uint8_t* in,
-                                                                  Pixel565* out, std::size_t width) {
-  return ConvertIndexRow<Pixel565, LookUpEight>(colors, in, out, width);
-}
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t* pairs,
-                                                                       const std::uint8_t* in, Pixel565* out,
-                                                                       std::size_t width) {
-  return ConvertIndexRow<std::uint32_t, LookUpEightByPairs>(pairs, in, out, width);
-}
-
-// Runs: vectors of 8 pixels (see FillLongRun).
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK void FillRunSse2(std::uint32_t colors, Pixel565* out, std::size_t count) {
-  FillRun<8>(colors, out, count);
-}
-
-namespace {
-
-// The short-run loop in a function of its own, compiled for this level.
-template <unsigned kBits, bool kLiterals>
-ZIPGFX_SSE2 __attribute__((noinline)) std::size_t ShortRunsSse2(const RunLengthTables& tables,
-                                                                const std::uint8_t* stream, std::size_t bytes,
-                                                                Pixel565* row, std::size_t width, std::size_t* x) {
-  return ExpandShortRuns<kBits, kLiterals>(tables, stream, bytes, row, width, x);
-}
-
-}  // namespace
-
-ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK std::size_t ExpandRunsSse2(const RunLengthTables& tables, const std::uint8_t* stream,
-                                                          std::size_t bytes, Pixel565* row, std::size_t width,
-                                                          std::size_t* x) {
-  return tables.bits == 8 ? ExpandRuns<8, 8, ShortRunsSse2<8, false>, ShortRunsSse2<8, true>, ExpandLiteral8Sse2>(
-                                tables, stream, bytes, row, width, x)
-                          : ExpandRuns<4, 8, ShortRunsSse2<4, false>, ShortRunsSse2<4, false>, nullptr>(
-                                tables, stream, bytes, row, width, x);
+ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK void ConvertPalette8RowSse2(const Palette8Tables& tables, const std::uint8_t* in,
+                                                           Pixel565* out, std::size_t width) {
+  const std::size_t x = tables.pairs != nullptr
+                            ? ConvertIndexRow<std::uint32_t, LookUpEightByPairs>(tables.pairs, in, out, width)
+                            : ConvertIndexRow<Pixel565, LookUpEight>(tables.colors, in, out, width);
+  if (x < width) ConvertPalette8RowScalar(tables, in + x, out + x, width - x);
 }
 
 // RLE8 literals through the look-up of the 8-bit rows, eight pixels a vector; the
@@ -193,24 +79,23 @@ ZIPGFX_SSE2 ZIPGFX_ALIGN_STACK void ExpandLiteral8Sse2(const RunLengthTables& ta
   for (; i < count; ++i) out[i] = colors[in[i]];
 }
 
-#else  // no vector code on this architecture: the callers keep to the scalar loops
-
-std::size_t Convert555RowSse2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ConvertBitFieldRowSse2(const BitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t PackRgb32RowSse2(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ConvertWideBitFieldRowSse2(const WideBitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t) {
-  return 0;
-}
-std::size_t ConvertPalette8RowSse2(const Pixel565*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ConvertPalette8PairsRowSse2(const std::uint32_t*, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ExpandRunsSse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                           std::size_t*) {
-  return 0;
-}
-void FillRunSse2(std::uint32_t, Pixel565*, std::size_t) {}
-void ExpandLiteral8Sse2(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t, std::size_t) {
-}
-
-#endif
+extern const RowKernels kSse2Kernels = {
+    .name = "SSE2",
+    .level = VectorLevel::kSse2,
+    .runsFrom = VectorLevel::kSse2,
+    .convert555 = Convert555RowSse2,
+    .convertBitFields16 = ConvertBitFields16RowSse2,
+    .convertBitFields32 = ConvertBitFields32RowSse2,
+    .packRgb24 = PackRgb24RowScalar,  // the shuffles need SSSE3
+    .packRgb32 = PackRgb32RowSse2,
+    .convertPalette4 = ConvertPalette4RowScalar,  // the shuffles need SSSE3
+    .convertPalette8 = ConvertPalette8RowSse2,
+    .palette8TakesPairs = true,
+    .fillRun = FillRunSse2,
+    .expandLiteral8 = ExpandLiteral8Sse2,
+    .expandLiteral4 = ExpandLiteral4Scalar,  // the shuffles need SSSE3
+    .expandRuns8 = ExpandRuns8Sse2,
+    .expandRuns4 = ExpandRuns4Sse2,
+};
 
 }  // namespace zipgfx

@@ -1,10 +1,8 @@
-// The SSSE3 level of the vector rows: the byte shuffles of 24-bit rows, of 4-bit
-// index rows and of RLE4 literals.
+// The SSSE3 level: the byte shuffles of 24-bit rows, of 4-bit index rows and of RLE4
+// literals.
 #include "bmp/bmp_rows_x86.h"
 
 namespace zipgfx {
-
-#ifdef ZIPGFX_X86_ROWS
 
 // 24-bit: a byte shuffle puts four pixels' green and red into four little-endian
 // words (red on top: its five top bits already stand where 5-6-5 wants them, green's
@@ -22,8 +20,7 @@ ZIPGFX_SSSE3 inline __m128i Pack565(__m128i greenRed, __m128i blue) {
 
 }  // namespace
 
-ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowSsse3(const std::uint8_t* in, Pixel565* out,
-                                                              std::size_t width) {
+ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void PackRgb24RowSsse3(const std::uint8_t* in, Pixel565* out, std::size_t width) {
   const __m128i atStart = FourPixelsAtStart(), from4 = FourPixelsFrom4();
   std::size_t x = 0;
   for (; x + 8 <= width; x += 8) {
@@ -32,7 +29,7 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t PackRgb24RowSsse3(const std::uint8_t
     const __m128i second = _mm_shuffle_epi8(Load128(pixels + 8), from4);  // pixels 4-7
     Store128(out + x, Pack565(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)));
   }
-  return x;
+  if (x < width) PackRgb24RowScalar(in + 3 * x, out + x, width - x);
 }
 
 // 4-bit indices: each byte's two nibbles are split (the left pixel's in the high
@@ -48,16 +45,11 @@ ZIPGFX_SSSE3 inline void StoreNibbleColors(__m128i low, __m128i high, __m128i in
   Store128(out + 8, _mm_unpackhi_epi8(lows, highs));
 }
 
-ZIPGFX_SSSE3 inline __m128i LoadNibbles(const std::uint8_t* at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
 }  // namespace
 
-ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const NibblePalette& palette,
-                                                                    const std::uint8_t* in, Pixel565* out,
-                                                                    std::size_t width) {
-  const __m128i low = LoadNibbles(palette.low), high = LoadNibbles(palette.high);
+ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void ConvertPalette4RowSsse3(const Palette4Tables& tables, const std::uint8_t* in,
+                                                             Pixel565* out, std::size_t width) {
+  const __m128i low = Load128(tables.nibbles.low), high = Load128(tables.nibbles.high);
   const __m128i nibble = _mm_set1_epi8(0x0F);
   std::size_t x = 0;
   for (; x + 32 <= width; x += 32) {
@@ -67,7 +59,8 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const Nibble
     StoreNibbleColors(low, high, _mm_unpacklo_epi8(left, right), out + x);
     StoreNibbleColors(low, high, _mm_unpackhi_epi8(left, right), out + x + 16);
   }
-  return x;
+  // Whole bytes: the rest starts at a byte's left pixel.
+  if (x < width) ConvertPalette4RowScalar(tables, in + x / 2, out + x, width - x);
 }
 
 // RLE4 literals: the same look-up, 16 pixels from each 8 bytes. The last vectors may
@@ -76,7 +69,7 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK std::size_t ConvertPalette4RowSsse3(const Nibble
 ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void ExpandLiteral4Ssse3(const RunLengthTables& tables, const std::uint8_t* in,
                                                          std::size_t inBytes, Pixel565* out, std::size_t count,
                                                          std::size_t room) {
-  const __m128i low = LoadNibbles(tables.nibbles.low), high = LoadNibbles(tables.nibbles.high);
+  const __m128i low = Load128(tables.nibbles.low), high = Load128(tables.nibbles.high);
   const __m128i nibble = _mm_set1_epi8(0x0F);
   std::size_t i = 0;
   for (; i < count && inBytes - i / 2 >= 8 && room - i >= 16; i += 16) {
@@ -84,16 +77,26 @@ ZIPGFX_SSSE3 ZIPGFX_ALIGN_STACK void ExpandLiteral4Ssse3(const RunLengthTables& 
     const __m128i left = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
     StoreNibbleColors(low, high, _mm_unpacklo_epi8(left, _mm_and_si128(bytes, nibble)), out + i);
   }
-  for (; i < count; ++i) out[i] = tables.colors[(i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
+  for (; i < count; ++i) out[i] = tables.colors[NibbleAt(in, i)];
 }
 
-#else  // no vector code on this architecture: the callers keep to the scalar loops
-
-std::size_t PackRgb24RowSsse3(const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-std::size_t ConvertPalette4RowSsse3(const NibblePalette&, const std::uint8_t*, Pixel565*, std::size_t) { return 0; }
-void ExpandLiteral4Ssse3(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                         std::size_t) {}
-
-#endif
+extern const RowKernels kSsse3Kernels = {
+    .name = "SSSE3",
+    .level = VectorLevel::kSsse3,
+    .runsFrom = VectorLevel::kSsse3,
+    .convert555 = Convert555RowSse2,
+    .convertBitFields16 = ConvertBitFields16RowSse2,
+    .convertBitFields32 = ConvertBitFields32RowSse2,
+    .packRgb24 = PackRgb24RowSsse3,
+    .packRgb32 = PackRgb32RowSse2,
+    .convertPalette4 = ConvertPalette4RowSsse3,
+    .convertPalette8 = ConvertPalette8RowSse2,
+    .palette8TakesPairs = true,
+    .fillRun = FillRunSse2,
+    .expandLiteral8 = ExpandLiteral8Sse2,
+    .expandLiteral4 = ExpandLiteral4Ssse3,
+    .expandRuns8 = ExpandRuns8Sse2,
+    .expandRuns4 = ExpandRuns4Sse2,  // with no literals: it leaves them to ExpandLiteral4Ssse3
+};
 
 }  // namespace zipgfx

@@ -1,32 +1,29 @@
-// What the vector levels of the BMP rows share on x86: the target attributes, the
-// loads, stores and splats, the helpers that more than one level calls, and the
-// run-length loops that every level compiles with its own instructions. GCC
-// leaves the scalar row loops one pixel per iteration (the 16-bit value read from a
-// byte pointer that may alias the output, per-channel shift counts, stride-3 loads),
-// so the levels are written with intrinsics. Each function carries its own target
-// attribute and runs only after RowCodeOfProcessor has seen the instructions: the
-// 32-bit DLL is built without -msse2 and must still load and run on any processor.
-// Only the level files (bmp_rows_sse2.cpp, bmp_rows_ssse3.cpp, bmp_rows_avx2.cpp,
-// bmp_rows_avx512.cpp) include this.
+// What the vector levels of the BMP kernels share on x86: the target attributes, the
+// loads, stores and splats, the vectors of the kernels that two levels compile from
+// one source, the helpers that more than one level calls, and the run loop that every
+// level compiles with its own instructions. GCC leaves the scalar row loops one pixel
+// per iteration (the 16-bit value read from a byte pointer that may alias the output,
+// per-channel shift counts, stride-3 loads), so the levels are written with
+// intrinsics. Each function carries its own target attribute and runs only through a
+// table that the processor runs: the 32-bit DLL is built without -msse2 and must
+// still load and run on any processor. Only the level files (bmp_rows_sse2.cpp,
+// bmp_rows_ssse3.cpp, bmp_rows_avx2.cpp, bmp_rows_avx512.cpp), which are built for
+// x86 only, include this.
 #pragma once
+
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "base/pixel565.h"
-#include "bmp/bmp_vector_rows.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define ZIPGFX_X86_ROWS 1
-#endif
-
-#ifdef ZIPGFX_X86_ROWS
+#include "bmp/bmp_level_kernels.h"
+#include "bmp/bmp_run_length_codes.h"
 
 // A 32-bit Windows thread may enter with its stack aligned to 4 bytes only, while
-// spilled vectors need 16: the entry points realign it (the helpers they call then
-// start aligned).
+// spilled vectors need 16: the kernels realign it (the helpers they call then start
+// aligned).
 #ifdef __i386__
 #define ZIPGFX_ALIGN_STACK __attribute__((force_align_arg_pointer))
 #else
@@ -54,13 +51,62 @@ ZIPGFX_AVX2 inline void Store256(Pixel565* at, __m256i pixels) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), pixels);
 }
 
+// The vectors of the kernels that the SSE2 and AVX2 levels compile from one source
+// (bmp_word_rows_template.h): 128 and 256 bits, of 16-bit lanes (one pixel each) or
+// 32-bit ones. Shift counts of 32-bit lanes stand in a 128-bit register at both levels.
+struct Vector128 {
+  using Type = __m128i;
+  static constexpr std::size_t kBytes = 16;
+  static constexpr std::size_t kPixels = 8;
+  ZIPGFX_SSE2 static Type Load(const std::uint8_t* at) { return Load128(at); }
+  ZIPGFX_SSE2 static void Store(Pixel565* at, Type pixels) { Store128(at, pixels); }
+  ZIPGFX_SSE2 static Type Splat16(std::uint16_t value) { return Splat128(value); }
+  ZIPGFX_SSE2 static Type Splat32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
+  ZIPGFX_SSE2 static Type And(Type a, Type b) { return _mm_and_si128(a, b); }
+  ZIPGFX_SSE2 static Type Or(Type a, Type b) { return _mm_or_si128(a, b); }
+  ZIPGFX_SSE2 static Type ShiftLeft16(Type value, int count) { return _mm_slli_epi16(value, count); }
+  ZIPGFX_SSE2 static Type ShiftLeft32(Type value, int count) { return _mm_slli_epi32(value, count); }
+  ZIPGFX_SSE2 static Type ShiftLeft32(Type value, __m128i count) { return _mm_sll_epi32(value, count); }
+  ZIPGFX_SSE2 static Type ShiftRight32(Type value, __m128i count) { return _mm_srl_epi32(value, count); }
+  ZIPGFX_SSE2 static Type ShiftRightSigned32(Type value, int count) { return _mm_srai_epi32(value, count); }
+  ZIPGFX_SSE2 static Type MultiplyLow16(Type a, Type b) { return _mm_mullo_epi16(a, b); }
+  ZIPGFX_SSE2 static Type MultiplyHigh16(Type a, Type b) { return _mm_mulhi_epu16(a, b); }
+  // The 32-bit lanes of first and then second, each a signed 16-bit value, as 16-bit
+  // lanes in order (SSE2 has no unsigned 32-bit pack).
+  ZIPGFX_SSE2 static Type Pack32(Type first, Type second) { return _mm_packs_epi32(first, second); }
+};
+
+struct Vector256 {
+  using Type = __m256i;
+  static constexpr std::size_t kBytes = 32;
+  static constexpr std::size_t kPixels = 16;
+  ZIPGFX_AVX2 static Type Load(const std::uint8_t* at) { return Load256(at); }
+  ZIPGFX_AVX2 static void Store(Pixel565* at, Type pixels) { Store256(at, pixels); }
+  ZIPGFX_AVX2 static Type Splat16(std::uint16_t value) { return Splat256(value); }
+  ZIPGFX_AVX2 static Type Splat32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
+  ZIPGFX_AVX2 static Type And(Type a, Type b) { return _mm256_and_si256(a, b); }
+  ZIPGFX_AVX2 static Type Or(Type a, Type b) { return _mm256_or_si256(a, b); }
+  ZIPGFX_AVX2 static Type ShiftLeft16(Type value, int count) { return _mm256_slli_epi16(value, count); }
+  ZIPGFX_AVX2 static Type ShiftLeft32(Type value, int count) { return _mm256_slli_epi32(value, count); }
+  ZIPGFX_AVX2 static Type ShiftLeft32(Type value, __m128i count) { return _mm256_sll_epi32(value, count); }
+  ZIPGFX_AVX2 static Type ShiftRight32(Type value, __m128i count) { return _mm256_srl_epi32(value, count); }
+  ZIPGFX_AVX2 static Type ShiftRightSigned32(Type value, int count) { return _mm256_srai_epi32(value, count); }
+  ZIPGFX_AVX2 static Type MultiplyLow16(Type a, Type b) { return _mm256_mullo_epi16(a, b); }
+  ZIPGFX_AVX2 static Type MultiplyHigh16(Type a, Type b) { return _mm256_mulhi_epu16(a, b); }
+  // The 256-bit pack works within each 128-bit half; the permutation puts the four
+  // 64-bit quarters back in pixel order.
+  ZIPGFX_AVX2 static Type Pack32(Type first, Type second) {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+  }
+};
+
+ZIPGFX_SSE2 inline __m128i ShiftCount(std::uint32_t count) { return _mm_cvtsi32_si128(static_cast<int>(count)); }
+
 // Whether each channel of a 16-bit bit-field layout moves up (bit 0 red, 1 green,
 // 2 blue): each direction set has its own loop.
 inline unsigned DirectionsOf(const BitFieldLanes& lanes) {
   return (lanes.red.up ? 1u : 0u) | (lanes.green.up ? 2u : 0u) | (lanes.blue.up ? 4u : 0u);
 }
-
-using BitFieldRow = std::size_t (*)(const BitFieldLanes&, const std::uint8_t*, Pixel565*, std::size_t);
 
 // 24-bit rows: the shuffles that take four pixels from a 16-byte load, at its start
 // or 4 bytes in (see bmp_rows_ssse3.cpp).
@@ -73,41 +119,12 @@ ZIPGFX_SSSE3 inline __m128i FourPixelsFrom4() {
   return _mm_setr_epi8(5, 6, 8, 9, 11, 12, 14, 15, 4, kZero, 7, kZero, 10, kZero, 13, kZero);
 }
 
-// 32-bit rows (see bmp_rows_sse2.cpp): splats of 32-bit values, shift counts in a
-// register, and the lanes of blue, green, red bytes, which both levels use.
-ZIPGFX_SSE2 inline __m128i Splat128x32(std::uint32_t value) { return _mm_set1_epi32(static_cast<int>(value)); }
-ZIPGFX_AVX2 inline __m256i Splat256x32(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
-ZIPGFX_SSE2 inline __m128i ShiftCount(std::uint32_t count) { return _mm_cvtsi32_si128(static_cast<int>(count)); }
-
-// Blue, green, red bytes: red's top 5 bits (19-23) to 27-31, green's top 6 (10-15)
-// to 21-26, blue's top 5 (3-7) to 16-20.
-struct Rgb32Lanes {
-  ZIPGFX_SSE2 __m128i operator()(__m128i value) const {
-    const __m128i red = _mm_and_si128(_mm_slli_epi32(value, 8), Splat128x32(0xF8000000));
-    const __m128i green = _mm_and_si128(_mm_slli_epi32(value, 11), Splat128x32(0x07E00000));
-    const __m128i blue = _mm_and_si128(_mm_slli_epi32(value, 13), Splat128x32(0x001F0000));
-    return _mm_srai_epi32(_mm_or_si128(_mm_or_si128(red, green), blue), 16);
-  }
-  ZIPGFX_AVX2 __m256i operator()(__m256i value) const {
-    const __m256i red = _mm256_and_si256(_mm256_slli_epi32(value, 8), Splat256x32(0xF8000000));
-    const __m256i green = _mm256_and_si256(_mm256_slli_epi32(value, 11), Splat256x32(0x07E00000));
-    const __m256i blue = _mm256_and_si256(_mm256_slli_epi32(value, 13), Splat256x32(0x001F0000));
-    return _mm256_srai_epi32(_mm256_or_si256(_mm256_or_si256(red, green), blue), 16);
-  }
-};
-
 // A run's pixels: its RunColors word repeated, so that a vector of them is one
 // broadcast. Seen from an odd pixel of the run, the word's halves swap.
 ZIPGFX_SSE2 inline __m128i RunVector128(std::uint32_t colors) { return _mm_set1_epi32(static_cast<int>(colors)); }
 inline std::uint32_t FromOddPixel(std::uint32_t colors) { return colors >> 16 | colors << 16; }
 inline std::uint32_t RunColorsFrom(std::uint32_t colors, std::size_t pixel) {
   return (pixel & 1) != 0 ? FromOddPixel(colors) : colors;
-}
-
-// The pixels of a run too short for a vector, one at a time.
-inline void FillRunPixels(std::uint32_t colors, Pixel565* out, std::size_t count) {
-  const Pixel565 pair[2] = {static_cast<Pixel565>(colors), static_cast<Pixel565>(colors >> 16)};
-  for (std::size_t i = 0; i < count; ++i) out[i] = pair[i & 1];
 }
 
 // Run fills of vectors of 8, 16 or 32 pixels. They are written in the compiler's
@@ -191,6 +208,10 @@ struct RunVectors {
   const std::uint32_t* pairs;
 };
 
+// The pixels one vector of the short-run loop stores: a run of up to this many pixels
+// (and, after a first literal, an RLE8 literal of up to this many) is one vector.
+constexpr unsigned kShortCodePixels = 8;
+
 // Short runs: a photograph's stream is mostly runs of one or two pixels, whose
 // varying lengths would cost the scalar loop a mispredicted branch each. Storing every
 // run of 1 to 8 pixels as eight pixels and moving on by its count has no such branch;
@@ -198,17 +219,19 @@ struct RunVectors {
 // 1 has no bit from 3 up (a count of 0, an escape, borrows and sets them all). Stops
 // before any other code (but see the short literals below), before a vector that
 // would pass width, and at the stream's end. The loop is bound by its instructions:
-// each level compiles it into a function of its own (ShortRuns in its file), whose
+// each level compiles it into a function of its own (bmp_run_loops_template.h), whose
 // registers then hold the loop's constants.
 template <unsigned kBits, bool kLiterals>
 ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, const std::uint8_t* stream,
                                                std::size_t bytes, Pixel565* row, std::size_t width, std::size_t* x) {
+  constexpr std::size_t kFourCodes = 4 * kRleCodeBytes;
   constexpr std::uint64_t kCounts = 0x00FF00FF00FF00FF, kOnes = 0x0001000100010001;
   constexpr std::uint64_t kPastEight = 0xFFF8FFF8FFF8FFF8;
+  static_assert(kShortCodePixels == 8, "kPastEight holds the counts past 8");
   const RunVectors<kBits> vectorOf(tables);
   std::size_t at = 0, next = *x;
   // Four codes move x on by at most 32, so their vectors end within next + 32.
-  while (bytes - at >= 8 && width - next >= 32) {
+  while (bytes - at >= kFourCodes && width - next >= 4 * kShortCodePixels) {
     std::uint64_t codes;
     std::memcpy(&codes, stream + at, sizeof codes);
     if ((((codes & kCounts) - kOnes) & kPastEight) != 0) break;
@@ -216,14 +239,14 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
       Store128(row + next, vectorOf(static_cast<std::uint8_t>(codes >> 8)));
       next += static_cast<std::uint8_t>(codes);
     }
-    at += 8;
+    at += kFourCodes;
   }
-  while (bytes - at >= 2 && width - next >= 8) {
+  while (bytes - at >= kRleCodeBytes && width - next >= kShortCodePixels) {
     const unsigned count = stream[at];
-    if (count - 1 < 8) {
+    if (count != kRleEscape && count <= kShortCodePixels) {
       Store128(row + next, vectorOf(stream[at + 1]));
       next += count;
-      at += 2;
+      at += kRleCodeBytes;
       continue;
     }
     // With kLiterals, an RLE8 literal of 3 to 8 pixels is one vector too, where the
@@ -231,62 +254,59 @@ ZIPGFX_SSE2 inline std::size_t ExpandShortRuns(const RunLengthTables& tables, co
     // photograph's literals are mostly that short, and would otherwise bring the
     // caller back for each. (Without them the loop's registers are kept for runs.)
     const unsigned literal = stream[at + 1];
-    if (!kLiterals || kBits != 8 || count != 0 || literal - 3 >= 6 || bytes - at - 2 < 8) break;
-    Store128(row + next, LookUpEight(vectorOf.colors, stream + at + 2));
+    if (!kLiterals || kBits != 8 || count != kRleEscape || literal < kRleShortestLiteral ||
+        literal > kShortCodePixels || bytes - at - kRleCodeBytes < kShortCodePixels) {
+      break;
+    }
+    Store128(row + next, LookUpEight(vectorOf.colors, stream + at + kRleCodeBytes));
     next += literal;
-    at += 2 + literal + (literal & 1);
+    at += kRleCodeBytes + RlePaddedLiteralBytes<8>(literal);
   }
   *x = next;
   return at;
 }
 
-using ShortRunsLoop = std::size_t (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                                      std::size_t*);
-using LiteralLoop = void (*)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                             std::size_t);
-
 // Runs of every length and literals: the short runs through the level's kShortRuns,
 // a longer run that fits the row with fills of kFillPixels, a literal whose pixels fit
 // the row and whose bytes (padding too) the stream holds through kLiteral (when the
-// level has one), and then the short runs again, so that only the other escapes, the
-// row's end and the stream's end bring the decoder back. After a first literal the
-// short runs go through kShortRunsAndLiterals, which takes short literals too. Every
-// level runs this loop.
-template <unsigned kBits, std::size_t kFillPixels, ShortRunsLoop kShortRuns, ShortRunsLoop kShortRunsAndLiterals,
-          LiteralLoop kLiteral>
+// level has one for kBits: an RLE4 literal needs SSSE3), and then the short runs
+// again, so that only the other escapes, the row's end and the stream's end bring the
+// decoder back. After a first literal the short runs go through
+// kShortRunsAndLiterals, which takes short literals too. A run of 1 to 8 pixels
+// stores a whole vector of 8, as does a short literal: the loop stops before one
+// whose vector would pass width. Every level runs this loop.
+template <unsigned kBits, std::size_t kFillPixels, RunLoopKernel kShortRuns, RunLoopKernel kShortRunsAndLiterals,
+          LiteralKernel kLiteral>
 ZIPGFX_SSE2 inline std::size_t ExpandRuns(const RunLengthTables& tables, const std::uint8_t* stream, std::size_t bytes,
                                           Pixel565* row, std::size_t width, std::size_t* x) {
-  constexpr std::size_t kFirstLiteral = 3;  // escapes 0 to 2 end a line, the bitmap, or move
   const std::uint32_t* pairs = tables.runs.pairs;
-  ShortRunsLoop shortRuns = kShortRuns;
+  RunLoopKernel shortRuns = kShortRuns;
   std::size_t at = 0;
   for (;;) {
     at += shortRuns(tables, stream + at, bytes - at, row, width, x);
-    if (bytes - at < 2) break;
+    if (bytes - at < kRleCodeBytes) break;
     const std::size_t count = stream[at], room = width - *x;
-    if (count == 0) {
+    if (count == kRleEscape) {
       if constexpr (kLiteral == nullptr) {
         break;
       } else {
         const std::size_t pixels = stream[at + 1];
-        const std::size_t literalBytes = kBits == 8 ? pixels : (pixels + 1) / 2;
-        const std::size_t padded = literalBytes + (literalBytes & 1);
-        if (pixels < kFirstLiteral || pixels > room || bytes - at - 2 < padded) break;
-        kLiteral(tables, stream + at + 2, bytes - at - 2, row + *x, pixels, room);
+        const std::size_t padded = RlePaddedLiteralBytes<kBits>(pixels);
+        if (pixels < kRleShortestLiteral || pixels > room || bytes - at - kRleCodeBytes < padded) break;
+        kLiteral(tables, stream + at + kRleCodeBytes, bytes - at - kRleCodeBytes, row + *x, pixels, room);
         *x += pixels;
-        at += 2 + padded;
+        at += kRleCodeBytes + padded;
         shortRuns = kShortRunsAndLiterals;
         continue;
       }
     }
-    if (count <= 8 || count > room) break;  // near the row's end, or cut by it: the decoder's
+    // Near the row's end, or cut by it: the decoder's.
+    if (count <= kShortCodePixels || count > room) break;
     FillLongRun<kFillPixels>(pairs[stream[at + 1]], row + *x, count);
     *x += count;
-    at += 2;
+    at += kRleCodeBytes;
   }
   return at;
 }
 
 }  // namespace zipgfx
-
-#endif

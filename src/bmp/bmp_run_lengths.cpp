@@ -3,69 +3,10 @@
 #include <algorithm>
 
 #include "bmp/bmp_rows.h"
-#include "bmp/bmp_vector_rows.h"
+#include "bmp/bmp_run_length_codes.h"
 
 namespace zipgfx {
 namespace {
-
-// The escape codes of run-length streams: a first byte of 0, then what it means.
-// A second byte of 3 or more begins a literal of that many pixels, padded to 16 bits.
-constexpr std::uint8_t kRleEscape = 0;
-constexpr std::uint8_t kRleEndOfLine = 0;
-constexpr std::uint8_t kRleEndOfBitmap = 1;
-constexpr std::uint8_t kRleDelta = 2;
-
-// The pixels of RLE8 or RLE4 codes. A run of RLE4 alternates the two indices of its
-// byte, left one first; a literal holds two indices a byte.
-template <unsigned kBits>
-struct RunLengthPixels {
-  static void Run(const Palette565& palette, std::uint8_t value, Pixel565* out, std::size_t count) {
-    const Pixel565 pair[2] = {palette.colors[kBits == 8 ? value : value >> 4],
-                              palette.colors[kBits == 8 ? value : value & 0x0F]};
-    for (std::size_t i = 0; i < count; ++i) out[i] = pair[i & 1];
-  }
-  // The bytes a literal of count pixels takes, before its padding.
-  static std::size_t LiteralBytes(std::size_t count) { return kBits == 8 ? count : (count + 1) / 2; }
-  // The pixels that bytes of a literal hold.
-  static std::size_t PixelsIn(std::size_t bytes) { return kBits == 8 ? bytes : 2 * bytes; }
-  static void Literal(const Palette565& palette, const std::uint8_t* in, Pixel565* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      out[i] = palette.colors[kBits == 8 ? in[i] : (i & 1) != 0 ? in[i / 2] & 0x0F : in[i / 2] >> 4];
-    }
-  }
-};
-
-// The vector loops of one level (see bmp_vector_rows.h); null where a level has none,
-// and the scalar code runs.
-struct RunLengthLoops {
-  std::size_t (*runs)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                      std::size_t*) = nullptr;
-  void (*fill)(std::uint32_t, Pixel565*, std::size_t) = nullptr;
-  void (*literal)(const RunLengthTables&, const std::uint8_t*, std::size_t, Pixel565*, std::size_t,
-                  std::size_t) = nullptr;
-};
-
-RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
-  RunLengthLoops loops;
-  if (code >= RowCode::kAvx512) {
-    loops.runs = ExpandRunsAvx512;
-    loops.fill = FillRunAvx512;
-  } else if (code >= RowCode::kAvx2) {
-    loops.runs = ExpandRunsAvx2;
-    loops.fill = FillRunAvx2;
-  } else if (code >= RowCode::kSse2) {
-    loops.runs = ExpandRunsSse2;
-    loops.fill = FillRunSse2;
-  }
-  if (bits == 8) {
-    loops.literal = code >= RowCode::kAvx512 ? ExpandLiteral8Avx512
-                    : code >= RowCode::kSse2 ? ExpandLiteral8Sse2
-                                             : nullptr;
-  } else if (code >= RowCode::kSsse3) {
-    loops.literal = ExpandLiteral4Ssse3;
-  }
-  return loops;
-}
 
 // The decoder's state between codes: the next code's place in the stream, and the
 // row and column of the next pixel. Each step reads one code and consumes at least
@@ -73,21 +14,22 @@ RunLengthLoops LoopsOf(RowCode code, unsigned bits) {
 // row only grows), so that a stream of n bytes takes at most n / 2 steps. The pixels
 // the stream skips are cleared as the decoder moves past them, so that every pixel is
 // written once, in order (clearing the whole bitmap first would cost a second pass
-// over memory). The vector loops may store pixels after the column, up to the row's
-// end, that the next code replaces or the next move clears.
+// over memory). The run loop may store pixels after the column, up to the row's end,
+// that the next code replaces or the next move clears.
 template <unsigned kBits>
 class RunLengthDecoder {
  public:
-  RunLengthDecoder(const Palette565& palette, const RunLengthTables& tables, const ByteReader& stream, PixelSpan rows,
-                   std::size_t rowCount, std::uint32_t width, std::uint32_t evenWidth, RunLengthLoops loops)
-      : palette_(palette),
-        tables_(tables),
+  RunLengthDecoder(const RunLengthTables& tables, const ByteReader& stream, PixelSpan rows, std::size_t rowCount,
+                   std::uint32_t width, std::uint32_t evenWidth, const RowKernels& kernels)
+      : tables_(tables),
         stream_(stream),
         rows_(rows),
         rowCount_(rowCount),
         width_(width),
         evenWidth_(evenWidth),
-        loops_(loops) {}
+        runs_(kBits == 8 ? kernels.expandRuns8 : kernels.expandRuns4),
+        fill_(kernels.fillRun),
+        literal_(kBits == 8 ? kernels.expandLiteral8 : kernels.expandLiteral4) {}
 
   void Decode() {
     while (row_ < rowCount_ && Step()) {
@@ -96,8 +38,6 @@ class RunLengthDecoder {
   }
 
  private:
-  using Pixels = RunLengthPixels<kBits>;
-
   Pixel565* RowStart() const { return rows_.data + row_ * evenWidth_; }
   Pixel565* Next() const { return RowStart() + x_; }
   std::size_t RoomInRow() const { return width_ - x_; }
@@ -114,20 +54,14 @@ class RunLengthDecoder {
   // Reads and carries out one code; false when the picture ends here. The place in
   // the stream never passes its end.
   bool Step() {
-    if (loops_.runs != nullptr) {
-      at_ += loops_.runs(tables_, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
-    }
-    const std::uint8_t* code = stream_.At(at_, 2);
+    at_ += runs_(tables_, stream_.Data() + at_, stream_.Size() - at_, RowStart(), width_, &x_);
+    const std::uint8_t* code = stream_.At(at_, kRleCodeBytes);
     if (code == nullptr) return false;  // the stream ends without its end of bitmap
-    at_ += 2;
+    at_ += kRleCodeBytes;
     if (code[0] != kRleEscape) {
       // A run past the row's end is cut there.
       const std::size_t count = std::min<std::size_t>(code[0], RoomInRow());
-      if (loops_.fill != nullptr) {
-        loops_.fill(tables_.runs.pairs[code[1]], Next(), count);
-      } else {
-        Pixels::Run(palette_, code[1], Next(), count);
-      }
+      fill_(tables_.runs.pairs[code[1]], Next(), count);
       x_ += count;
       return true;
     }
@@ -138,9 +72,9 @@ class RunLengthDecoder {
       case kRleEndOfBitmap:
         return false;
       case kRleDelta: {
-        const std::uint8_t* move = stream_.At(at_, 2);
+        const std::uint8_t* move = stream_.At(at_, kRleDeltaBytes);
         if (move == nullptr) return false;
-        at_ += 2;
+        at_ += kRleDeltaBytes;
         // Past the last row, the picture ends.
         MoveTo(row_ + move[1], std::min<std::size_t>(x_ + move[0], width_));
         return true;
@@ -151,30 +85,27 @@ class RunLengthDecoder {
   }
 
   bool Literal(std::size_t count) {
-    const std::size_t bytes = Pixels::LiteralBytes(count);
+    const std::size_t bytes = RleLiteralBytes<kBits>(count);
     const std::size_t present = std::min(bytes, stream_.Size() - at_);
     // A literal cut short by the stream's end keeps the pixels it holds.
-    const std::size_t shown = std::min({count, Pixels::PixelsIn(present), RoomInRow()});
-    if (loops_.literal != nullptr) {
-      loops_.literal(tables_, stream_.Data() + at_, stream_.Size() - at_, Next(), shown, RoomInRow());
-    } else {
-      Pixels::Literal(palette_, stream_.Data() + at_, Next(), shown);
-    }
+    const std::size_t shown = std::min({count, RleIndicesIn<kBits>(present), RoomInRow()});
+    literal_(tables_, stream_.Data() + at_, stream_.Size() - at_, Next(), shown, RoomInRow());
     x_ += shown;
     if (present < bytes) return false;
     // The padding byte may be missing at the stream's end; the place stays inside it.
-    at_ = std::min(at_ + bytes + (bytes & 1), stream_.Size());
+    at_ = std::min(at_ + RlePaddedLiteralBytes<kBits>(count), stream_.Size());
     return true;
   }
 
-  const Palette565& palette_;
   const RunLengthTables& tables_;
   const ByteReader& stream_;
   PixelSpan rows_;
   std::size_t rowCount_;
   std::size_t width_;
   std::size_t evenWidth_;
-  RunLengthLoops loops_;
+  RunLoopKernel runs_;
+  RunFillKernel fill_;
+  LiteralKernel literal_;
   std::size_t at_ = 0;
   std::size_t row_ = 0;
   std::size_t x_ = 0;
@@ -183,30 +114,22 @@ class RunLengthDecoder {
 }  // namespace
 
 std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
-                             PixelSpan destination) {
-  return DecodeRunLengths(header, palette, source, destination, RowCodeOfProcessor());
-}
-
-std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
-                             PixelSpan destination, RowCode code) {
+                             PixelSpan destination, const RowKernels& kernels) {
   const std::uint32_t width = header.width > 0 ? static_cast<std::uint32_t>(header.width) : 0;
   if (width == 0 || header.evenWidth < width) return 0;
   const std::size_t rows = std::min<std::size_t>(header.rowCount, destination.size / header.evenWidth);
   const std::size_t pixels = rows * header.evenWidth;
   const PixelSpan picture{destination.data, pixels};
-  code = std::min(code, RowCodeOfProcessor());
   const unsigned bits = header.layout == BmpLayout::kRle8 ? 8 : 4;
   RunLengthTables tables;
-  tables.bits = bits;
   tables.colors = palette.colors;
   tables.runs = MakeRunColors(palette, bits);
-  tables.nibbles = MakeNibblePalette(palette);
-  if (code >= RowCode::kAvx512) tables.split = MakeSplitPalette(palette);
-  const RunLengthLoops loops = LoopsOf(code, bits);
+  tables.nibbles = SplitColorBytes<16>(palette);
+  tables.split = SplitColorBytes<256>(palette);
   if (bits == 8) {
-    RunLengthDecoder<8>(palette, tables, source, picture, rows, width, header.evenWidth, loops).Decode();
+    RunLengthDecoder<8>(tables, source, picture, rows, width, header.evenWidth, kernels).Decode();
   } else {
-    RunLengthDecoder<4>(palette, tables, source, picture, rows, width, header.evenWidth, loops).Decode();
+    RunLengthDecoder<4>(tables, source, picture, rows, width, header.evenWidth, kernels).Decode();
   }
   for (std::size_t row = 0; row < rows; ++row) {
     RepeatLastColumn(picture.data + row * header.evenWidth, width, header.evenWidth);

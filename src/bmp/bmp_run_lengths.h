@@ -1,6 +1,6 @@
 // The run-length streams of RLE8 and RLE4 entries, decoded into 5-6-5 rows by one
-// state machine. Without vector loops (RowCode::kScalar) it is the reference that
-// the vector loops for runs and literals are held to.
+// state machine and the run-length kernels of a table. With the scalar table it is
+// the reference that the vector kernels for runs and literals are held to.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,8 @@
 #include "base/byte_reader.h"
 #include "base/pixel565.h"
 #include "bmp/bmp_header.h"
+#include "bmp/bmp_kernels.h"
 #include "bmp/bmp_palette.h"
-#include "bmp/bmp_row_code.h"
 
 namespace zipgfx {
 
@@ -21,8 +21,6 @@ namespace zipgfx {
 // source and allocates nothing; the work is bounded by the pixels and the stream's
 // bytes. The extra column of an odd width repeats the row's last pixel.
 std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
-                             PixelSpan destination);
-std::size_t DecodeRunLengths(const BmpHeader& header, const Palette565& palette, const ByteReader& source,
-                             PixelSpan destination, RowCode code);
+                             PixelSpan destination, const RowKernels& kernels);
 
 }  // namespace zipgfx

@@ -5,64 +5,19 @@
 
 #include <windows.h>
 
+#include "gdi/unique_handle.h"
+
 namespace zipgfx {
 
-class MemoryDC {
+// A memory device context compatible with another one.
+class MemoryDC : public UniqueHandle<ReleasedBy<HDC, DeleteDC>> {
  public:
-  explicit MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
-  ~MemoryDC() { Delete(); }
-  MemoryDC(const MemoryDC&) = delete;
-  MemoryDC& operator=(const MemoryDC&) = delete;
-
-  HDC Get() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
-  // Deletes the context now; the result of DeleteDC, FALSE when there was none.
-  BOOL Delete() {
-    if (dc_ == nullptr) return FALSE;
-    const BOOL deleted = DeleteDC(dc_);
-    dc_ = nullptr;
-    return deleted;
-  }
-
- private:
-  HDC dc_;
+  explicit MemoryDC(HDC compatibleWith) : UniqueHandle(CreateCompatibleDC(compatibleWith)) {}
 };
 
-// Owns a bitmap, region or other object released with DeleteObject.
+// A bitmap, region or other object released with DeleteObject.
 template <typename Handle>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(Handle handle) : handle_(handle) {}
-  ~GdiObject() { Delete(); }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  Handle Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void Reset(Handle handle) {
-    Delete();
-    handle_ = handle;
-  }
-  // Hands the object over to the caller.
-  Handle Release() {
-    Handle handle = handle_;
-    handle_ = nullptr;
-    return handle;
-  }
-
-  // Deletes the object now; the result of DeleteObject, FALSE when there was none.
-  BOOL Delete() {
-    if (handle_ == nullptr) return FALSE;
-    const BOOL deleted = DeleteObject(handle_);
-    handle_ = nullptr;
-    return deleted;
-  }
-
- private:
-  Handle handle_ = nullptr;
-};
+using GdiObject = UniqueHandle<ReleasedBy<Handle, DeleteObject>>;
 
 // Selects an object into a device context and puts the previous one back.
 class Selection {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bitmap/unzip_bmp.h"
-#include "bmp/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/layout_bmps.h"
 #include "bmp/lying_bmps.h"
+#include "support/bmp_builder.h"
 #include "support/dib_surface.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_channels.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
-#include "bmp/bmp_row_code.h"
+#include "bmp/bmp_kernels.h"
 #include "bmp/bmp_rows.h"
 #include "bmp/bmp_run_lengths.h"
 #include "bmp/converted_bmp.h"
 #include "bmp/layout_bmps.h"
+#include "bmp/tested_kernels.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -29,7 +30,7 @@ using zipgfx::BmpPath;
 using zipgfx::ByteReader;
 using zipgfx::Pixel565;
 using zipgfx::PixelSpan;
-using zipgfx::RowCode;
+using zipgfx::RowKernels;
 
 // The 16-bit words stored in a tool's file, row by row as stored.
 std::vector<std::uint16_t> StoredWords(const Bytes& file, std::uint32_t offset, std::size_t count) {
@@ -301,7 +302,9 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   spec.rows = Rows24({{{1, 2, 3}, {4, 5, 6}}, {{1, 2, 3}, {4, 5, 6}}, {{1, 2, 3}, {4, 5, 6}}});
   const Bytes packed = MakeBmp(spec);
   ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(packed), BmpPath::kConverted, &header), BmpCheck::kOk);
-  EXPECT_EQ(zipgfx::PackRgb24Rows(header, ByteReader(packed.data() + 54, 8 + 7), PixelSpan{full.data(), 6}), 2u);
+  EXPECT_EQ(zipgfx::PackRgb24Rows(header, ByteReader(packed.data() + 54, 8 + 7), PixelSpan{full.data(), 6},
+                                  zipgfx::RowKernelsOfThisProcessor()),
+            2u);
   EXPECT_EQ(zipgfx::CopyPixelBlock(ByteReader(packed.data(), 5), 100, PixelSpan{full.data(), 6}), 2u);
   EXPECT_EQ(zipgfx::CopyPixelBlock(ReaderOf(packed), 100, PixelSpan{full.data(), 3}), 3u);
   EXPECT_EQ(zipgfx::ConvertBmpPixels(header, ReaderOf(packed), PixelSpan{}), 0u);
@@ -317,7 +320,8 @@ TEST(BmpConvert, ConvertersWriteOnlyWhatFits) {
   ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(stream), BmpPath::kConverted, &header), BmpCheck::kOk);
   std::vector<Pixel565> oneRow(2 + kGuardCount, kGuard);
   EXPECT_EQ(zipgfx::DecodeRunLengths(header, zipgfx::MakePalette565(header, ReaderOf(stream)),
-                                     zipgfx::PixelRowsOf(header, ReaderOf(stream)), PixelSpan{oneRow.data(), 2}),
+                                     zipgfx::PixelRowsOf(header, ReaderOf(stream)), PixelSpan{oneRow.data(), 2},
+                                     zipgfx::RowKernelsOfThisProcessor()),
             2u);
   EXPECT_EQ(oneRow,
             (std::vector<Pixel565>{0xF800, 0xF800, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard, kGuard}));
@@ -356,32 +360,31 @@ TEST(BmpConvert, ConvertersWriteNothingOfRowsShorterThanTheirPixels) {
     header.resultSize = 8;
     const std::vector<std::uint8_t> row(c.sourceRowSize, 0x5A);
     const ByteReader source(row.data(), row.size());
-    for (int level = 0; level <= static_cast<int>(zipgfx::RowCodeOfProcessor()); ++level) {
-      const RowCode code = static_cast<RowCode>(level);
+    for (const RowKernels* kernels : TablesThisProcessorRuns()) {
       std::vector<Pixel565> pixels(4, kGuard);
       const PixelSpan destination{pixels.data(), pixels.size()};
       std::size_t written = 0;
       switch (c.layout) {
         case BmpLayout::kShift555:
-          written = zipgfx::Convert555Rows(header, source, destination, code);
+          written = zipgfx::Convert555Rows(header, source, destination, *kernels);
           break;
         case BmpLayout::kBitFields16:
-          written = zipgfx::ConvertBitFieldRows(header, scales, source, destination, code);
+          written = zipgfx::ConvertBitFieldRows(header, scales, source, destination, *kernels);
           break;
         case BmpLayout::kPacked24:
-          written = zipgfx::PackRgb24Rows(header, source, destination, code);
+          written = zipgfx::PackRgb24Rows(header, source, destination, *kernels);
           break;
         case BmpLayout::kRgb32:
-          written = zipgfx::PackRgb32Rows(header, source, destination, code);
+          written = zipgfx::PackRgb32Rows(header, source, destination, *kernels);
           break;
         case BmpLayout::kBitFields32:
-          written = zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, code);
+          written = zipgfx::ConvertWideBitFieldRows(header, scales, source, destination, *kernels);
           break;
         default:
-          written = zipgfx::ConvertPaletteRows(header, palette, source, destination, code);
+          written = zipgfx::ConvertPaletteRows(header, palette, source, destination, *kernels);
           break;
       }
-      const std::string name = std::string(c.name) + " " + zipgfx::DescribeRowCode(code);
+      const std::string name = std::string(c.name) + " " + kernels->name;
       EXPECT_EQ(written, 0u) << name;
       EXPECT_EQ(pixels, std::vector<Pixel565>(4, kGuard)) << name;
     }
@@ -428,13 +431,12 @@ TEST(BmpConvert, EveryLiteralLengthIsPaddedToWholeWordsOfItsBytes) {
       BmpHeader header;
       ASSERT_EQ(zipgfx::ReadBmpHeader(ReaderOf(file), BmpPath::kConverted, &header), BmpCheck::kOk);
       const zipgfx::Palette565 palette = zipgfx::MakePalette565(header, ReaderOf(file));
-      for (int level = 0; level <= static_cast<int>(zipgfx::RowCodeOfProcessor()); ++level) {
-        const RowCode code = static_cast<RowCode>(level);
+      for (const RowKernels* kernels : TablesThisProcessorRuns()) {
         std::vector<Pixel565> pixels(header.resultSize / 2, kGuard);
         zipgfx::DecodeRunLengths(header, palette, zipgfx::PixelRowsOf(header, ReaderOf(file)),
-                                 PixelSpan{pixels.data(), pixels.size()}, code);
+                                 PixelSpan{pixels.data(), pixels.size()}, *kernels);
         const std::string name =
-            "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " + zipgfx::DescribeRowCode(code);
+            "RLE" + std::to_string(bits) + " literal of " + std::to_string(count) + " " + kernels->name;
         ExpectPixels(pixels, expected, header.evenWidth, name);
         if (::testing::Test::HasFailure()) return;
       }

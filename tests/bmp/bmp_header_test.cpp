@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_header.h"
-#include "bmp/bmp_row_code.h"
 #include "bmp/converted_bmp.h"
 #include "bmp/lying_bmps.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 
@@ -24,7 +23,6 @@ using zipgfx::BmpPath;
 using zipgfx::ByteReader;
 using zipgfx::Pixel565;
 using zipgfx::PixelSpan;
-using zipgfx::RowCode;
 
 TEST(BmpHeader, ToolFilesParseWithTheirOffsetsAndLayouts) {
   struct Case {

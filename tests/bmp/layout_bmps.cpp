@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstddef>
 
-#include "bmp/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "support/zip_builder.h"
 
 namespace zipgfx_test {

@@ -1,6 +1,6 @@
 #include "bmp/lying_bmps.h"
 
-#include "bmp/bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "support/zip_builder.h"
 
 namespace zipgfx_test {

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "bitmap/unzip_bmp.h"
-#include "bmp/bmp_builder.h"
 #include "bmp/bmp_convert.h"
 #include "bmp/bmp_header.h"
 #include "bmp/layout_bmps.h"
 #include "faults/allocation_faults.h"
 #include "support/archive_handle.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

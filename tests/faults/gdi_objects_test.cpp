@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "faults/import_patch.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
+#include "support/bmp_builder.h"
 #include "support/dib_surface.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

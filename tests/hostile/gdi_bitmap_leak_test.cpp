@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/lying_bmps.h"
 #include "hostile/gdi_objects_count.h"
 #include "support/archive_handle.h"
+#include "support/bmp_builder.h"
 #include "support/dib_surface.h"
 #include "support/zip_builder.h"
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "support/archive_handle.h"
+#include "support/bmp_builder.h"
 #include "support/zip_builder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "screen/screen_support.h"
+#include "support/bmp_builder.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"
 

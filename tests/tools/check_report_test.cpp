@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_builder.h"
 #include "bmp/lying_bmps.h"
 #include "check_command.h"
+#include "support/bmp_builder.h"
 #include "support/json_value.h"
 #include "support/test_files.h"
 #include "support/zip_builder.h"

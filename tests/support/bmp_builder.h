@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/test_files.h"
+#include "support/little_endian.h"
 
 namespace zipgfx_test {
 

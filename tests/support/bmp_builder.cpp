@@ -1,6 +1,4 @@
-#include "bmp/bmp_builder.h"
-
-#include "support/zip_builder.h"
+#include "support/bmp_builder.h"
 
 namespace zipgfx_test {
 
