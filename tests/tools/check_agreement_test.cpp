@@ -49,7 +49,7 @@ std::string WindowsProgram(const std::string& build) {
 }
 
 TEST(CheckAgreement, TheNativeProgramPrintsWhatZipgfxExePrints) {
-  const std::vector<CheckFixture> fixtures = CheckFixtures();
+  const std::vector<CheckFixture> fixtures = CheckFixtures("tmp/check-agreement");
   WriteCheckFixtures(fixtures);
   std::vector<std::string> programs;
   for (const char* build : {ZIPGFX_WINDOWS_BUILDS "/win32", ZIPGFX_WINDOWS_BUILDS "/win64"}) {

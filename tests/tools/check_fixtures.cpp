@@ -16,7 +16,7 @@ namespace {
 
 std::string NameOf(zipgfx::BmpCheck check) { return check == zipgfx::BmpCheck::kOk ? "" : zipgfx::TextOf(check).name; }
 
-std::string Numbered(const char* stem, std::size_t number, const char* suffix) {
+std::string Numbered(const std::string& stem, std::size_t number, const char* suffix) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03zu", number);
   return stem + std::string(digits) + suffix;
@@ -24,7 +24,8 @@ std::string Numbered(const char* stem, std::size_t number, const char* suffix) {
 
 // One archive of a BMP table's entries, each under a numbered name.
 struct BmpArchive {
-  explicit BmpArchive(const char* name) : fixture{std::string("tmp/check/") + name + ".zip", Bytes(), "", "", {}} {}
+  BmpArchive(const std::string& folder, const char* name)
+      : fixture{folder + "/" + name + ".zip", Bytes(), "", "", {}} {}
   void Add(const Bytes& entry, const CheckedEntry& expected) {
     const std::string name = Numbered("entry-", fixture.entries.size(), ".bmp");
     builder.Add(name, entry, 8);
@@ -38,11 +39,11 @@ struct BmpArchive {
   CheckFixture fixture;
 };
 
-void AddLyingArchives(std::vector<CheckFixture>* fixtures) {
+void AddLyingArchives(const std::string& folder, std::vector<CheckFixture>* fixtures) {
   std::size_t number = 0;
   for (const LyingArchive& lying : LyingArchives()) {
     CheckFixture fixture{
-        Numbered("tmp/check/lying-archive-", number++, lying.method == 8 ? "-deflated.zip" : "-stored.zip"),
+        Numbered(folder + "/lying-archive-", number++, lying.method == 8 ? "-deflated.zip" : "-stored.zip"),
         lying.bytes,
         "",
         "",
@@ -61,8 +62,8 @@ void AddLyingArchives(std::vector<CheckFixture>* fixtures) {
   }
 }
 
-void AddBmpTables(std::vector<CheckFixture>* fixtures) {
-  BmpArchive lying("lying-bmps");
+void AddBmpTables(const std::string& folder, std::vector<CheckFixture>* fixtures) {
+  BmpArchive lying(folder, "lying-bmps");
   for (const LyingBmp& c : LyingBmps()) {
     CheckedEntry expected;
     (c.raw ? expected.raw : expected.converted) = NameOf(c.reason);
@@ -70,11 +71,11 @@ void AddBmpTables(std::vector<CheckFixture>* fixtures) {
   }
   fixtures->push_back(lying.Done());
 
-  BmpArchive layouts("layout-bmps");
+  BmpArchive layouts(folder, "layout-bmps");
   for (const LayoutBmp& c : LayoutBmps()) layouts.Add(c.entry, {"", "", c.raw.empty() ? "not-handed-over" : ""});
   fixtures->push_back(layouts.Done());
 
-  BmpArchive lyingLayouts("lying-layout-bmps");
+  BmpArchive lyingLayouts(folder, "lying-layout-bmps");
   for (const LyingLayoutBmp& c : LyingLayoutBmps()) lyingLayouts.Add(c.entry, {"", NameOf(c.reason), std::nullopt});
   fixtures->push_back(lyingLayouts.Done());
 }
@@ -101,18 +102,18 @@ void AddCommittedArchives(std::vector<CheckFixture>* fixtures) {
 
 }  // namespace
 
-std::vector<CheckFixture> CheckFixtures() {
+std::vector<CheckFixture> CheckFixtures(const std::string& folder) {
   std::vector<CheckFixture> fixtures;
   AddCommittedArchives(&fixtures);
-  AddLyingArchives(&fixtures);
-  AddBmpTables(&fixtures);
+  AddLyingArchives(folder, &fixtures);
+  AddBmpTables(folder, &fixtures);
   return fixtures;
 }
 
 void WriteCheckFixtures(const std::vector<CheckFixture>& fixtures) {
-  std::filesystem::create_directories("tmp/check");
   for (const CheckFixture& fixture : fixtures) {
     if (!fixture.bytes) continue;
+    std::filesystem::create_directories(std::filesystem::path(fixture.path).parent_path());
     std::ofstream file(fixture.path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(fixture.bytes->data()),
                static_cast<std::streamsize>(fixture.bytes->size()));

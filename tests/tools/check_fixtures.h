@@ -32,9 +32,12 @@ struct CheckFixture {
   std::map<std::string, CheckedEntry> entries;
 };
 
-std::vector<CheckFixture> CheckFixtures();
+// The archives made in the test are put in folder (relative to the tests' folder),
+// one of its own for each test: ctest runs the tests at once, and under wine a file
+// that one test has open cannot be written again by another.
+std::vector<CheckFixture> CheckFixtures(const std::string& folder);
 
-// Writes the fixtures that have bytes (under tmp/check/).
+// Writes the fixtures that have bytes.
 void WriteCheckFixtures(const std::vector<CheckFixture>& fixtures);
 
 }  // namespace zipgfx_test

@@ -66,7 +66,7 @@ void ExpectTableReasons(const CheckedEntry& expected, const JsonValue& entry, co
 }
 
 TEST(CheckHonesty, EveryVerdictIsWhatTheExportsDoAndEveryRefusalHasItsReason) {
-  const std::vector<CheckFixture> fixtures = CheckFixtures();
+  const std::vector<CheckFixture> fixtures = CheckFixtures("tmp/check-honesty");
   WriteCheckFixtures(fixtures);
   for (const CheckFixture& fixture : fixtures) {
     const ProgramResult result = RunZipgfx(std::vector<std::string>{"check", "--json", fixture.path});

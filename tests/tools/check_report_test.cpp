@@ -208,7 +208,7 @@ TEST(CheckReport, AWrongCommandLineGetsTheUsageStatus) {
 // Every archive the check is held to: JSON that parses, an entry object for each
 // header walked, and for every refusal a reason the library names.
 TEST(CheckReport, EveryFixtureGivesJsonWithAReasonForEveryRefusal) {
-  const std::vector<CheckFixture> fixtures = CheckFixtures();
+  const std::vector<CheckFixture> fixtures = CheckFixtures("tmp/check-report");
   WriteCheckFixtures(fixtures);
   for (const CheckFixture& fixture : fixtures) {
     const CheckRun run = Check({"--json", fixture.path});
