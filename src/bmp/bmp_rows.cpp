@@ -60,6 +60,20 @@ std::size_t ConvertRowsWith(const BmpHeader& header, const ByteReader& source, P
   });
 }
 
+// One row of 1- or 2-bit indices. Its loop of one look-up and one store a byte took
+// 1.5 times as long when other code moved it across a 64-byte line of code, so GCC
+// starts it on one (clang has no such attribute; its builds are the tests').
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZIPGFX_LOOPS_ON_CODE_LINES __attribute__((noinline, optimize("align-loops=64")))
+#else
+#define ZIPGFX_LOOPS_ON_CODE_LINES __attribute__((noinline))
+#endif
+template <unsigned kBits>
+ZIPGFX_LOOPS_ON_CODE_LINES void ExpandIndexRow(const ByteColors<kBits>& table, const std::uint8_t* in, Pixel565* out,
+                                               std::uint32_t width) {
+  table.ExpandRow(in, out, width);
+}
+
 // The rows of 1- and 2-bit indices, which have no vector kernels: a byte's pixels
 // through one look-up.
 template <unsigned kBits>
@@ -68,7 +82,7 @@ std::size_t ExpandPaletteRows(const BmpHeader& header, const Palette565& palette
   const ByteColors<kBits> table(palette);
   const std::uint32_t evenWidth = header.evenWidth;
   return ForEachRow(header, source, destination, [&table, width, evenWidth](const std::uint8_t* in, Pixel565* out) {
-    table.ExpandRow(in, out, width);
+    ExpandIndexRow<kBits>(table, in, out, width);
     RepeatLastColumn(out, width, evenWidth);
   });
 }
