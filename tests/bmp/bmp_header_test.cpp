@@ -226,6 +226,8 @@ TEST(BmpHeader, EveryInfoHeaderSizeIsReadAsItsKind) {
     // bfOffBits inside the headers: a longer header has its rows nowhere else.
     const Converted inside = Convert(WithOffBits(bytes, 54));
     EXPECT_EQ(inside.check, c.longer ? BmpCheck::kBadPixelOffset : BmpCheck::kOk) << name;
-    if (!c.longer) EXPECT_EQ(inside.header.pixelOffset, 66u) << name;
+    if (!c.longer) {
+      EXPECT_EQ(inside.header.pixelOffset, 66u) << name;
+    }
   }
 }
