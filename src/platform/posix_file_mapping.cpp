@@ -1,8 +1,9 @@
 // The file-mapping calls over POSIX open, fstat and mmap. They serve the native
-// builds only (the tests, and the check command's zipgfx): POSIX has no share modes, so another process may write to or
-// truncate an archive while it is mapped. Writes show through the view; after a truncation the rest of the last
-// remaining page reads as zeros, and touching a page wholly past the new end raises SIGBUS. (On Windows the share mode
-// refuses both while it is open.)
+// builds only (the tests, and the check command's zipgfx): POSIX has no share modes,
+// so another process may write to or truncate an archive while it is mapped. Writes
+// show through the view; after a truncation the rest of the last remaining page reads
+// as zeros, and touching a page wholly past the new end raises SIGBUS. (On Windows the
+// share mode refuses both while it is open.)
 #include <windows.h>
 
 #include <fcntl.h>

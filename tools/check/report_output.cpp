@@ -2,18 +2,20 @@
 
 #include <cstdio>
 
+#include "archive/zip_records.h"
 #include "bmp/bmp_layouts.h"
 #include "utf.h"
 
 namespace zipgfx::check {
 namespace {
 
-// Names of the compression methods that archives hold; the library reads 0 and 8.
+// Names of the compression methods that archives hold; the library reads stored and
+// deflated entries.
 const char* MethodName(std::uint16_t method) {
   switch (method) {
-    case 0:
+    case kMethodStored:
       return "stored";
-    case 8:
+    case kMethodDeflated:
       return "deflated";
     case 9:
       return "deflate64";
